@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its build and its tests need, only those missing.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # Japanese fonts for the captions (mapped onto the window's font names)
+    fonts-ipafont-gothic fonts-ipafont-mincho
+    # tests: a real X server, input events, a window manager, screenshots
+    xvfb xauth xdotool x11-utils wmctrl openbox imagemagick
+    # tests: a real printer (cups-pdf) and the text of what it printed
+    cups printer-driver-cups-pdf poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
