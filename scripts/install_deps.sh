@@ -9,6 +9,8 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     # tests: a real X server, input events, a window manager, screenshots
     xvfb xauth xdotool x11-utils wmctrl openbox imagemagick
+    # benchmarks: the start-up watcher reads the X screen (Xlib headers)
+    libx11-dev
     # tests: a real printer (cups-pdf) and the text of what it printed
     cups printer-driver-cups-pdf poppler-utils
 )
