@@ -44,8 +44,7 @@ struct options {
     std::vector<char*> command;
 };
 
-[[noreturn]] void usage(const char* why)
-{
+[[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
                  "first_frame: %s\nusage: first_frame [--core N] [--timeout-ms T] [--settle-ms S] "
                  "[--size WxH] --probe X,Y,R,G,B ... -- command [arguments]\n",
@@ -53,8 +52,7 @@ struct options {
     std::exit(2);
 }
 
-options parse(int argc, char** argv)
-{
+options parse(int argc, char** argv) {
     options o;
     int i = 1;
     for (; i < argc; ++i) {
@@ -90,8 +88,7 @@ options parse(int argc, char** argv)
     return o;
 }
 
-long vm_hwm_kb(pid_t pid)
-{
+long vm_hwm_kb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
@@ -99,8 +96,7 @@ long vm_hwm_kb(pid_t pid)
     return -1;
 }
 
-int channel(unsigned long pixel, unsigned long mask)
-{
+int channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     int shift = 0;
     while (!(mask & 1)) {
@@ -111,8 +107,7 @@ int channel(unsigned long pixel, unsigned long mask)
     return int(v * 255 / mask);
 }
 
-bool shows_probes(Display* dpy, Window window, const std::vector<probe>& probes)
-{
+bool shows_probes(Display* dpy, Window window, const std::vector<probe>& probes) {
     const Window root = DefaultRootWindow(dpy);
     int ox = 0, oy = 0;
     Window child;
@@ -135,8 +130,7 @@ bool shows_probes(Display* dpy, Window window, const std::vector<probe>& probes)
     return true;
 }
 
-bool watched_window(Display* dpy, Window w, const options& o)
-{
+bool watched_window(Display* dpy, Window w, const options& o) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, w, &a)) return false;
     if (a.c_class != InputOutput || a.override_redirect) return false;
@@ -146,12 +140,13 @@ bool watched_window(Display* dpy, Window w, const options& o)
 
 int x_error_ignored(Display*, XErrorEvent*) { return 0; }  // a window may vanish mid-query
 
-bool ended(pid_t pid, int* status, rusage* usage) { return wait4(pid, status, WNOHANG, usage) == pid; }
+bool ended(pid_t pid, int* status, rusage* usage) {
+    return wait4(pid, status, WNOHANG, usage) == pid;
+}
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const options o = parse(argc, argv);
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {

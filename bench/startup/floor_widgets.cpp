@@ -15,23 +15,20 @@ namespace {
 
 constexpr int px(int twips) { return (twips + 7) / 15; }
 
-void fill(QWidget* w, QColor colour)
-{
+void fill(QWidget* w, QColor colour) {
     QPalette palette = w->palette();
     palette.setColor(QPalette::Window, colour);
     w->setPalette(palette);
     w->setAutoFillBackground(true);
 }
 
-QLabel* caption(QWidget* parent, const char* text, int left, int top, int width, int height = 255)
-{
+QLabel* caption(QWidget* parent, const char* text, int left, int top, int width, int height = 255) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(px(left), px(top), px(width), px(height));
     return label;
 }
 
-QLineEdit* box(QWidget* parent, const char* text, int left, int top, int width, bool grey = false)
-{
+QLineEdit* box(QWidget* parent, const char* text, int left, int top, int width, bool grey = false) {
     auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
     edit->setGeometry(px(left), px(top), px(width), px(270));
     if (grey) {
@@ -43,8 +40,7 @@ QLineEdit* box(QWidget* parent, const char* text, int left, int top, int width, 
     return edit;
 }
 
-QPushButton* button(QWidget* parent, const char* text, int left, int top, int width, QColor face)
-{
+QPushButton* button(QWidget* parent, const char* text, int left, int top, int width, QColor face) {
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setGeometry(px(left), px(top), px(width), px(375));
     QPalette palette = b->palette();
@@ -53,8 +49,7 @@ QPushButton* button(QWidget* parent, const char* text, int left, int top, int wi
     return b;
 }
 
-QComboBox* combo(QWidget* parent, const QStringList& items, int left, int top, int width)
-{
+QComboBox* combo(QWidget* parent, const QStringList& items, int left, int top, int width) {
     auto* c = new QComboBox(parent);
     c->setEditable(true);
     c->addItems(items);
@@ -62,8 +57,7 @@ QComboBox* combo(QWidget* parent, const QStringList& items, int left, int top, i
     return c;
 }
 
-void add_panel(QWidget* window, int left)
-{
+void add_panel(QWidget* window, int left) {
     auto* panel = new QFrame(window);
     panel->setGeometry(px(left), px(600), px(3375), px(6735));
     fill(panel, QColor(192, 255, 255));
@@ -102,19 +96,20 @@ void add_panel(QWidget* window, int left)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("floor"));
     window.setFixedSize(px(10635), px(7890));
     fill(&window, QColor(0, 255, 255));
 
-    combo(&window, {"２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４", "２０１５",
-                    "２０１６", "２０１７", "２０１８", "２０１９"},
+    combo(&window,
+          {"２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４", "２０１５",
+           "２０１６", "２０１７", "２０１８", "２０１９"},
           240, 120, 855);
-    combo(&window, {"　１", "　２", "　３", "　４", "　５", "　６", "　７", "　８", "　９", "１０",
-                    "１１", "１２"},
+    combo(&window,
+          {"　１", "　２", "　３", "　４", "　５", "　６", "　７", "　８", "　９", "１０", "１１",
+           "１２"},
           1320, 120, 615);
     const struct {
         const char* text;
@@ -133,7 +128,7 @@ int main(int argc, char* argv[])
         const char* text;
         int left, width;
     } commands[] = {{"画面印刷", 120, 975}, {"全部印刷", 1320, 975}, {"左印刷", 2520, 735},
-                    {"中印刷", 3480, 735},   {"右印刷", 4440, 735},   {"確定", 5760, 615}};
+                    {"中印刷", 3480, 735},  {"右印刷", 4440, 735},   {"確定", 5760, 615}};
     for (const auto& c : commands)
         button(&window, c.text, c.left, 7440, c.width, QColor(240, 240, 240));
     auto* lock = new QCheckBox(QStringLiteral("項目のロック"), &window);
