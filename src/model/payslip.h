@@ -17,8 +17,10 @@ enum section : int { earnings_section = 0, deductions_section = 1 };
 
 struct payslip_row {
     std::string label;
-    std::string amount;                  // as typed; empty means no amount
+    std::string amount;                   // as typed; empty means no amount
     std::array<std::int16_t, 2> flags{};  // column 1 then column 2: 0 cleared, 1 ticked
+
+    bool operator==(const payslip_row&) const = default;
 };
 
 struct pay_period {
@@ -28,6 +30,8 @@ struct pay_period {
     std::string from_day = "１";
     std::string to_month = "１";
     std::string to_day = "３１";
+
+    bool operator==(const pay_period&) const = default;
 };
 
 struct payslip {
@@ -42,6 +46,8 @@ struct payslip {
     std::string net_pay_label = "差引支給額";
     std::string net_pay;
     std::int16_t dependents_index = 0;  // 0..7, -1 when no entry is chosen
+
+    bool operator==(const payslip&) const = default;
 };
 
 // memN_chkK_M is mem[N - 1][K - 1][M - 1]; iterating N, then K, then M gives the order in
@@ -58,6 +64,8 @@ struct payslip_workspace {
     std::int16_t jido_hyo1 = 0, jido_hyo2 = 0, jido_hyo3 = 0;
     remembered_flags mem{};
     std::int16_t mem_rock = 0;  // item lock: 0 unlocked, 1 locked
+
+    bool operator==(const payslip_workspace&) const = default;
 };
 
 // The workspace of a first start: the initial texts, rows, flags and settings.
