@@ -125,7 +125,12 @@ click_point() {
 }
 read -r amount_x amount_y < <(click_point 1680 1080 735 270)  # Text3(0), earnings row 1 amount
 read -r calc_x calc_y < <(click_point 2760 5760 495 375)      # Command1(0), 計算
+read -r shop_x shop_y < <(click_point 120 300 1695 270)       # Text10(0), shop name
 
+# The window may open with the amount box focused; put the focus on the shop name box first, so
+# that the amount arrives in the amount box only if the click on it lands there.
+timeout 10 xdotool mousemove --sync "$shop_x" "$shop_y" click 1
+sleep 0.3
 timeout 10 xdotool mousemove --sync "$amount_x" "$amount_y" click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+a
@@ -213,6 +218,7 @@ check_line() {
     fi
 }
 if [[ -f "$jyoho" ]]; then
+    check_line "$jyoho" 7 "店名・事業名など" "payslip 1 shop name, clicked but not typed into"
     check_line "$jyoho" 10 "194560" "payslip 1 net pay"
     check_line "$jyoho" 19 "基本給" "payslip 1 earnings row 1 label, Shift_JIS"
     check_line "$jyoho" 20 "200000" "payslip 1 earnings row 1 amount"
