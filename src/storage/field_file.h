@@ -18,6 +18,8 @@
 struct field_writer {
     std::ostream& out;
     io_result result{};
+    // Names the value being written, for the user's message ("中の明細の氏名"); may be empty.
+    std::string what{};
 };
 
 // Writes " 12 \r\n" / "-1 \r\n".
@@ -28,9 +30,9 @@ void write_text(field_writer& w, std::string_view utf8);
 
 // Reads the fields of a whole file held in memory. Errors stick like the writer's.
 struct field_reader {
-    std::string bytes;       // the file's Shift_JIS bytes
+    std::string bytes;  // the file's Shift_JIS bytes
     std::size_t position = 0;
-    int line = 1;            // the line the next field starts on, for messages
+    int line = 1;  // the line the next field starts on, for messages
     io_result result{};
 };
 
@@ -47,6 +49,10 @@ struct field_reader {
 // True when no field is left.
 [[nodiscard]] bool at_end(const field_reader& r);
 
+// A reader's or writer's detail with the file's name put in front, as the user reads it:
+// "jyoho.dat の 12 行目: 数値がありません".
+[[nodiscard]] std::string about_file(const std::filesystem::path& file, std::string_view detail);
+
 // Writes a whole file safely: `write` fills a stream; the bytes go to a new file beside the
 // old one, which is flushed to disk and then renamed over it. On any failure the old file is
 // left byte for byte as it was and the result says why.
@@ -56,5 +62,5 @@ struct field_reader {
 // Moves a file that could not be read out of the way, to a new name beside it (jyoho.dat
 // becomes jyoho.dat.bad1, or .bad2 if that exists, and so on), so that the next save cannot
 // overwrite what it held. Returns the new path, or nullopt (and `error` set) when the move fails.
-[[nodiscard]] std::optional<std::filesystem::path> set_aside_file(
-    const std::filesystem::path& file, io_result* error);
+[[nodiscard]] std::optional<std::filesystem::path> set_aside_file(const std::filesystem::path& file,
+                                                                  io_result* error);

@@ -1,0 +1,451 @@
+// Field files: writing values one per line, reading them back field by field, and replacing a
+// data file on disk so that a failed save never costs the user what the old file held.
+#include "storage/field_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+#include <system_error>
+
+#include "storage/shift_jis.h"
+
+namespace {
+
+// --- messages --------------------------------------------------------------------------------
+
+// Why a file operation failed, in words a shop owner can act on.
+std::string reason_of(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "ディスクの空きが足りません";
+        case EDQUOT:
+            return "ディスクの使用量の上限を超えました";
+        case EFBIG:
+            return "ファイルが大きすぎます（ディスクの空きか書き込みの上限が足りません）";
+        case EACCES:
+        case EPERM:
+            return "書き込む権限がありません";
+        case EROFS:
+            return "読み取り専用の場所です";
+        case ENOENT:
+        case ENOTDIR:
+            return "フォルダが見つかりません";
+        case EISDIR:
+            return "同じ名前のフォルダがあります";
+        case EIO:
+            return "ディスクの読み書きでエラーが起きました";
+        case ENAMETOOLONG:
+            return "ファイル名が長すぎます";
+        case EMFILE:
+        case ENFILE:
+            return "開いているファイルが多すぎます";
+        case ENOTEMPTY:
+        case EEXIST:
+            return "同じ名前のフォルダがあります";
+        case ELOOP:
+            return "シンボリックリンクをたどれません";
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::string file_name(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::string line_text(int line) { return std::to_string(line) + " 行目: "; }
+
+// Lookalikes that a Japanese input method may give for a character the files can hold.
+std::string_view storable_lookalike(std::string_view c) {
+    struct pair {
+        std::string_view typed, storable;
+    };
+    static constexpr std::array<pair, 8> pairs{{
+        {"〜", "～"},  // U+301C wave dash, U+FF5E
+        {"−", "－"},   // U+2212 minus sign, U+FF0D
+        {"¥", "￥"},   // U+00A5, U+FFE5
+        {"‖", "∥"},    // U+2016, U+2225
+        {"—", "―"},    // U+2014 em dash, U+2015
+        {"¢", "￠"},
+        {"£", "￡"},
+        {"¬", "￢"},
+    }};
+    for (const pair& p : pairs)
+        if (p.typed == c) return p.storable;
+    return {};
+}
+
+// --- writing ---------------------------------------------------------------------------------
+
+void fail(field_writer& w, std::string detail) {
+    w.result.ok = false;
+    w.result.detail = std::move(detail);
+}
+
+// "（中の明細の氏名: 「山田😀」）": which value and what it holds, for a refused text.
+std::string refused_text(const field_writer& w, std::string_view text) {
+    std::string s = "（";
+    if (!w.what.empty()) s += w.what + ": ";
+    s += "「";
+    s += text;
+    s += "」）";
+    return s;
+}
+
+void put(field_writer& w, std::string_view bytes) {
+    w.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!w.out) fail(w, "書き込みに失敗しました");
+}
+
+// --- reading ---------------------------------------------------------------------------------
+
+bool read_failed(field_reader& r, int line, std::string why) {
+    if (r.result.ok) {
+        r.result.ok = false;
+        r.result.detail = line_text(line) + why;
+    }
+    return false;
+}
+
+void skip_blanks(field_reader& r) {
+    while (r.position < r.bytes.size() && r.bytes[r.position] == ' ') ++r.position;
+}
+
+bool at_line_end(const field_reader& r) {
+    return r.position < r.bytes.size() &&
+           (r.bytes[r.position] == '\r' || r.bytes[r.position] == '\n');
+}
+
+// A line end is CR LF. A lone LF (a table edited on another system) and a lone CR count as one
+// too, so that no text can come back holding a line break that its box cannot show.
+void skip_line_end(field_reader& r) {
+    if (r.bytes[r.position] == '\r') {
+        ++r.position;
+        if (r.position < r.bytes.size() && r.bytes[r.position] == '\n') ++r.position;
+    } else {
+        ++r.position;
+    }
+    ++r.line;
+}
+
+// After a field: one comma or one line end, if that is what comes next.
+void skip_separator(field_reader& r) {
+    if (r.position >= r.bytes.size()) return;
+    if (r.bytes[r.position] == ',')
+        ++r.position;
+    else if (at_line_end(r))
+        skip_line_end(r);
+}
+
+enum class field_kind { text, number };
+
+struct raw_field {
+    std::string_view bytes;  // Shift_JIS, without quotes
+    int line = 0;            // where it starts, for messages
+};
+
+std::optional<raw_field> next_field(field_reader& r, field_kind kind) {
+    if (!r.result.ok) return std::nullopt;
+    skip_blanks(r);
+    raw_field f;
+    f.line = r.line;
+    const std::string_view all = r.bytes;
+    if (r.position >= all.size()) {
+        read_failed(r, f.line, "ファイルが途中で終わっています");
+        return std::nullopt;
+    }
+    if (all[r.position] == '"') {
+        // The closing quote must be on the same line: a stray quote would otherwise swallow
+        // the following lines into one text and every later value would land in the wrong place.
+        const std::size_t close = all.find_first_of("\"\r\n", r.position + 1);
+        if (close == std::string_view::npos || all[close] != '"') {
+            read_failed(r, f.line, "「\"」が閉じていません");
+            return std::nullopt;
+        }
+        f.bytes = all.substr(r.position + 1, close - r.position - 1);
+        r.position = close + 1;
+        // Whatever follows the closing quote up to the end of the field is not part of it.
+        while (r.position < all.size() && all[r.position] != ',' && !at_line_end(r)) ++r.position;
+        skip_separator(r);
+        return f;
+    }
+    // Shift_JIS trail bytes are 0x40 and above, so these ASCII stops never split a character.
+    const char* stops = kind == field_kind::text ? ",\r\n" : " ,\r\n";
+    std::size_t end = all.find_first_of(stops, r.position);
+    if (end == std::string_view::npos) end = all.size();
+    f.bytes = all.substr(r.position, end - r.position);
+    r.position = end;
+    if (kind == field_kind::number) skip_blanks(r);
+    skip_separator(r);
+    return f;
+}
+
+// The field as the user would recognise it in a message, or nothing when it is not readable.
+std::string shown(std::string_view sjis) {
+    const std::optional<std::string> text = from_shift_jis(sjis);
+    return text ? "（「" + *text + "」）" : std::string();
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string about_file(const std::filesystem::path& file, std::string_view detail) {
+    std::string s = file_name(file) + " の";
+    if (!detail.empty() && is_digit(detail.front())) s += ' ';
+    s += detail;
+    return s;
+}
+
+void write_integer(field_writer& w, std::int16_t value) {
+    if (!w.result.ok) return;
+    std::array<char, 16> buffer{};
+    char* p = buffer.data();
+    *p++ = value < 0 ? '-' : ' ';
+    const int magnitude = value < 0 ? -static_cast<int>(value) : value;
+    p = std::to_chars(p, buffer.data() + buffer.size(), magnitude).ptr;
+    *p++ = ' ';
+    *p++ = '\r';
+    *p++ = '\n';
+    put(w, std::string_view(buffer.data(), static_cast<std::size_t>(p - buffer.data())));
+}
+
+void write_text(field_writer& w, std::string_view utf8) {
+    if (!w.result.ok) return;
+    if (utf8.find_first_of("\r\n") != std::string_view::npos) {
+        fail(w, "改行は保存できません" + refused_text(w, utf8));
+        return;
+    }
+    // The reader would split a text at a comma and drop its leading blanks, and would take a
+    // leading double quote as the start of a quoted field: such texts go in quotes.
+    const bool quoted = utf8.find(',') != std::string_view::npos ||
+                        (!utf8.empty() && (utf8.front() == ' ' || utf8.front() == '"'));
+    if (quoted && utf8.find('"') != std::string_view::npos) {
+        fail(w, "「\"」は、「,」を含む文字や空白か「\"」で始まる文字の中では保存できません" +
+                    refused_text(w, utf8));
+        return;
+    }
+    std::string bad;
+    const std::optional<std::string> sjis = to_shift_jis(utf8, &bad);
+    if (!sjis) {
+        if (bad.empty()) {
+            fail(w, "読み取れない文字があるため保存できません" + refused_text(w, utf8));
+        } else {
+            std::string detail = "「" + bad + "」は保存できない文字です" + refused_text(w, utf8);
+            const std::string_view lookalike = storable_lookalike(bad);
+            if (!lookalike.empty())
+                detail += "。よく似た「" + std::string(lookalike) + "」なら保存できます";
+            fail(w, std::move(detail));
+        }
+        return;
+    }
+    std::string line;
+    line.reserve(sjis->size() + 4);
+    if (quoted) line += '"';
+    line += *sjis;
+    if (quoted) line += '"';
+    line += "\r\n";
+    put(w, line);
+}
+
+field_reader reader_of_bytes(std::string bytes) {
+    field_reader r;
+    r.bytes = std::move(bytes);
+    return r;
+}
+
+std::optional<field_reader> open_field_file(const std::filesystem::path& file, io_result* error) {
+    auto failed = [&](int e) -> std::optional<field_reader> {
+        if (error) {
+            error->ok = false;
+            error->detail = e == ENOENT
+                                ? file_name(file) + " が見つかりません"
+                                : file_name(file) + " を読み込めませんでした: " + reason_of(e);
+        }
+        return std::nullopt;
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::array<char, 65536> chunk{};
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return failed(e);
+        }
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return reader_of_bytes(std::move(bytes));
+}
+
+std::optional<std::int16_t> read_integer(field_reader& r) {
+    const std::optional<raw_field> f = next_field(r, field_kind::number);
+    if (!f) return std::nullopt;
+    const std::string_view s = f->bytes;
+    if (s.empty()) {
+        read_failed(r, f->line, "数値がありません");
+        return std::nullopt;
+    }
+    std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
+    const std::size_t first_digit = i;
+    long value = 0;
+    for (; i < s.size() && is_digit(s[i]); ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > 32768) value = 32769;  // already beyond 16 bits; stop it growing further
+    }
+    if (i == first_digit || (i < s.size() && s[i] != '.')) {
+        read_failed(r, f->line, "数値ではありません" + shown(s));
+        return std::nullopt;
+    }
+    if (i < s.size()) {  // a decimal point: valid only as a number with a fraction
+        std::size_t j = i + 1;
+        while (j < s.size() && is_digit(s[j])) ++j;
+        read_failed(r, f->line,
+                    (j == s.size() ? "整数ではありません" : "数値ではありません") + shown(s));
+        return std::nullopt;
+    }
+    if (s.front() == '-') value = -value;
+    if (value < -32768 || value > 32767) {
+        read_failed(r, f->line, "数値が扱える範囲（-32768～32767）を超えています" + shown(s));
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+std::optional<float> read_number(field_reader& r) {
+    const std::optional<raw_field> f = next_field(r, field_kind::number);
+    if (!f) return std::nullopt;
+    const std::string_view s = f->bytes;
+    if (s.empty()) {
+        read_failed(r, f->line, "数値がありません");
+        return std::nullopt;
+    }
+    // Sign, digits, and an optional decimal point with more digits: nothing else.
+    std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    for (; i < s.size() && is_digit(s[i]); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && is_digit(s[i]); ++i) ++digits;
+    if (digits == 0 || i != s.size()) {
+        read_failed(r, f->line, "数値ではありません" + shown(s));
+        return std::nullopt;
+    }
+    float value = 0;
+    const std::from_chars_result parsed =
+        std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::fixed);
+    if (parsed.ec != std::errc() || parsed.ptr != s.data() + s.size()) {
+        read_failed(r, f->line, "数値が扱える範囲を超えています" + shown(s));
+        return std::nullopt;
+    }
+    return s.front() == '-' ? -value : value;
+}
+
+std::optional<std::string> read_text(field_reader& r) {
+    const std::optional<raw_field> f = next_field(r, field_kind::text);
+    if (!f) return std::nullopt;
+    std::optional<std::string> text = from_shift_jis(f->bytes);
+    if (!text) read_failed(r, f->line, "Shift_JIS として読めない文字があります");
+    return text;
+}
+
+bool at_end(const field_reader& r) {
+    std::size_t p = r.position;
+    while (p < r.bytes.size() && r.bytes[p] == ' ') ++p;
+    return p >= r.bytes.size();
+}
+
+io_result replace_file(const std::filesystem::path& file,
+                       const std::function<io_result(std::ostream&)>& write) {
+    auto failed = [&](std::string why) {
+        return io_result{false, file_name(file) + " を保存できませんでした: " + why};
+    };
+
+    // The whole file is made in memory first: a text that cannot be stored stops the save
+    // before anything on disk is touched.
+    std::ostringstream buffer;
+    const io_result rendered = write(buffer);
+    if (!rendered.ok) return failed(rendered.detail);
+    if (!buffer) return failed("書き込みに失敗しました");
+    const std::string bytes = std::move(buffer).str();
+
+    // Keep the old file's permissions, if there is one.
+    mode_t mode = 0666;
+    struct stat old {};
+    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+
+    std::filesystem::path temp = file;
+    temp += ".new";
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return failed(reason_of(errno));  // nothing was created
+    auto abandon = [&](int e, bool open) {
+        if (open) ::close(fd);
+        ::unlink(temp.c_str());
+        return failed(reason_of(e));
+    };
+
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon(errno, true);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, mode) != 0) {
+        // Not being able to keep the permissions is no reason to lose the save.
+    }
+    if (::fsync(fd) != 0) return abandon(errno, true);
+    if (::close(fd) != 0) return abandon(errno, false);
+    if (::rename(temp.c_str(), file.c_str()) != 0) return abandon(errno, false);
+
+    // Make the new name itself durable. The file is already in place with its new content, so
+    // a failure here is not reported as a failed save: the user's values are on disk.
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+std::optional<std::filesystem::path> set_aside_file(const std::filesystem::path& file,
+                                                    io_result* error) {
+    for (int n = 1; n < 10000; ++n) {
+        std::filesystem::path target = file;
+        target += ".bad" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) continue;  // taken: keep what an earlier one holds
+        if (::rename(file.c_str(), target.c_str()) == 0) return target;
+        const int e = errno;
+        if (error) {
+            error->ok = false;
+            error->detail = file_name(file) + " を " + file_name(target) + " に移せませんでした: " +
+                            (e == ENOENT ? std::string("ファイルが見つかりません") : reason_of(e));
+        }
+        return std::nullopt;
+    }
+    if (error) {
+        error->ok = false;
+        error->detail = file_name(file) + " を移せませんでした: 移し先の名前が残っていません";
+    }
+    return std::nullopt;
+}
