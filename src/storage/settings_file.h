@@ -19,4 +19,6 @@
 [[nodiscard]] io_result save_settings(const std::filesystem::path& file,
                                       const payslip_workspace& ws);
 // A missing file is no error: `ws` keeps what it holds. Any other failure leaves `ws` unchanged.
-[[nodiscard]] io_result load_settings(const std::filesystem::path& file, payslip_workspace& ws);
+// `existed`, when given, tells whether the file was there (also when it could not be read).
+[[nodiscard]] io_result load_settings(const std::filesystem::path& file, payslip_workspace& ws,
+                                      bool* existed = nullptr);

@@ -1,0 +1,224 @@
+// jyoho.dat: the chosen year and month and the 88 texts of the workspace, one value a line.
+#include "storage/workspace_file.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int workspace_values = 90;
+
+constexpr std::array<const char*, payslip_count> side_names{"左の明細", "中の明細", "右の明細"};
+
+// What one text of the file is, so that a refused text can be named to the user.
+enum class text_kind {
+    from_month,
+    from_day,
+    to_month,
+    to_day,
+    shop_name,
+    employee_name,
+    net_pay_label,
+    net_pay,
+    earnings_label,
+    earnings_amount,
+    deductions_label,
+    deductions_amount,
+    gross_label,
+    deduction_label,
+    gross_total,
+    deduction_total,
+};
+
+struct text_place {
+    text_kind kind;
+    int slip = 0;  // payslip index 0..2
+    int row = 0;   // row index 0..4
+};
+
+std::string name_of(const text_place& p) {
+    switch (p.kind) {
+        case text_kind::from_month:
+            return "期間（自）の月";
+        case text_kind::from_day:
+            return "期間（自）の日";
+        case text_kind::to_month:
+            return "期間（至）の月";
+        case text_kind::to_day:
+            return "期間（至）の日";
+        default:
+            break;
+    }
+    std::string s = side_names[p.slip];
+    s += "の";
+    const std::string row = " 行" + std::to_string(p.row + 1) + " の";
+    switch (p.kind) {
+        case text_kind::shop_name:
+            return s + "店名";
+        case text_kind::employee_name:
+            return s + "氏名";
+        case text_kind::net_pay_label:
+            return s + "差引支給額の項目名";
+        case text_kind::net_pay:
+            return s + "差引支給額";
+        case text_kind::earnings_label:
+            return s + "支給" + row + "項目名";
+        case text_kind::earnings_amount:
+            return s + "支給" + row + "金額";
+        case text_kind::deductions_label:
+            return s + "控除" + row + "項目名";
+        case text_kind::deductions_amount:
+            return s + "控除" + row + "金額";
+        case text_kind::gross_label:
+            return s + "支給額合計の項目名";
+        case text_kind::deduction_label:
+            return s + "控除額合計の項目名";
+        case text_kind::gross_total:
+            return s + "支給額合計";
+        case text_kind::deduction_total:
+            return s + "控除額合計";
+        default:
+            return s;
+    }
+}
+
+// Visits the 88 texts in file order (lines 3 to 90). The writer and the reader both go
+// through here, so the order exists once. `Workspace` is payslip_workspace, const or not.
+template <class Workspace, class Visit>
+void each_text(Workspace& ws, Visit&& visit) {
+    auto& period = ws.period;
+    visit(period.from_month, text_place{text_kind::from_month});
+    visit(period.from_day, text_place{text_kind::from_day});
+    visit(period.to_month, text_place{text_kind::to_month});
+    visit(period.to_day, text_place{text_kind::to_day});
+    for (int p = 0; p < payslip_count; ++p) {  // lines 7 to 18
+        auto& slip = ws.payslips[p];
+        visit(slip.shop_name, text_place{text_kind::shop_name, p});
+        visit(slip.employee_name, text_place{text_kind::employee_name, p});
+        visit(slip.net_pay_label, text_place{text_kind::net_pay_label, p});
+        visit(slip.net_pay, text_place{text_kind::net_pay, p});
+    }
+    // Lines 19 to 78: rows top to bottom in every payslip. (The middle panel's boxes run from
+    // the bottom up, but that is the window's business; here row 1 is row 1.)
+    for (int p = 0; p < payslip_count; ++p) {
+        auto& slip = ws.payslips[p];
+        for (int r = 0; r < row_count; ++r) {
+            visit(slip.earnings[r].label, text_place{text_kind::earnings_label, p, r});
+            visit(slip.earnings[r].amount, text_place{text_kind::earnings_amount, p, r});
+            visit(slip.deductions[r].label, text_place{text_kind::deductions_label, p, r});
+            visit(slip.deductions[r].amount, text_place{text_kind::deductions_amount, p, r});
+        }
+    }
+    // Lines 79 to 90: labels, then totals. The right payslip stores its deductions before its
+    // gross pay, the other two the other way round.
+    auto& left = ws.payslips[0];
+    auto& middle = ws.payslips[1];
+    auto& right = ws.payslips[2];
+    visit(left.gross_label, text_place{text_kind::gross_label, 0});
+    visit(left.deduction_label, text_place{text_kind::deduction_label, 0});
+    visit(middle.gross_label, text_place{text_kind::gross_label, 1});
+    visit(middle.deduction_label, text_place{text_kind::deduction_label, 1});
+    visit(right.deduction_label, text_place{text_kind::deduction_label, 2});
+    visit(right.gross_label, text_place{text_kind::gross_label, 2});
+    visit(left.gross_total, text_place{text_kind::gross_total, 0});
+    visit(left.deduction_total, text_place{text_kind::deduction_total, 0});
+    visit(middle.gross_total, text_place{text_kind::gross_total, 1});
+    visit(middle.deduction_total, text_place{text_kind::deduction_total, 1});
+    visit(right.deduction_total, text_place{text_kind::deduction_total, 2});
+    visit(right.gross_total, text_place{text_kind::gross_total, 2});
+}
+
+io_result failure(field_reader& r, std::string detail) {
+    r.result = io_result{false, std::move(detail)};
+    return r.result;
+}
+
+}  // namespace
+
+io_result write_workspace(std::ostream& out, const payslip_workspace& ws) {
+    field_writer w{out};
+    write_integer(w, ws.period.year_index);
+    write_integer(w, ws.period.month_index);
+    each_text(ws, [&](const std::string& text, const text_place& place) {
+        if (!w.result.ok) return;
+        w.what = name_of(place);
+        write_text(w, text);
+    });
+    return w.result;
+}
+
+io_result read_workspace(field_reader& r, payslip_workspace& ws) {
+    if (!r.result.ok) return r.result;
+    payslip_workspace read = ws;  // `ws` changes only when the whole file has been read
+    int count = 0;
+    auto short_file = [&] {
+        return failure(r, "値が足りません（" + std::to_string(workspace_values) + " 個のうち " +
+                              std::to_string(count) + " 個）");
+    };
+
+    // The year and the month are list positions; a position that its box does not have cannot be
+    // shown, so it is refused rather than clipped.
+    struct position {
+        std::int16_t& value;
+        const char* name;
+        int last;
+    };
+    const std::array<position, 2> positions{{
+        {read.period.year_index, "年", year_count - 1},
+        {read.period.month_index, "月", month_count - 1},
+    }};
+    for (const position& p : positions) {
+        if (at_end(r)) return short_file();
+        const int line = r.line;
+        const std::optional<float> v = read_number(r);
+        if (!v) return r.result;
+        const double rounded = std::round(static_cast<double>(*v));
+        if (rounded < -1 || rounded > p.last) {
+            std::string shown = std::to_string(static_cast<long long>(rounded));
+            if (std::fabs(rounded) > 1e6) shown = "範囲外の数";
+            return failure(r, std::to_string(line) + " 行目: " + p.name + "の値 " + shown +
+                                  " は範囲外です（-1～" + std::to_string(p.last) + "）");
+        }
+        p.value = static_cast<std::int16_t>(rounded);
+        ++count;
+    }
+
+    bool ok = true;
+    each_text(read, [&](std::string& text, const text_place&) {
+        if (!ok) return;
+        if (at_end(r)) {
+            short_file();
+            ok = false;
+            return;
+        }
+        std::optional<std::string> t = read_text(r);
+        if (!t) {
+            ok = false;
+            return;
+        }
+        text = std::move(*t);
+        ++count;
+    });
+    if (!ok) return r.result;
+    ws = std::move(read);
+    return {};
+}
+
+io_result save_workspace(const std::filesystem::path& file, const payslip_workspace& ws) {
+    return replace_file(file, [&](std::ostream& out) { return write_workspace(out, ws); });
+}
+
+io_result load_workspace(const std::filesystem::path& file, payslip_workspace& ws, bool* existed) {
+    std::error_code ec;
+    const bool there =
+        std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
+    if (existed) *existed = there;
+    if (!there) return {};  // a first start: the workspace keeps its initial contents
+    io_result error;
+    std::optional<field_reader> r = open_field_file(file, &error);
+    if (!r) return error;
+    const io_result read = read_workspace(*r, ws);
+    if (!read.ok) return {false, about_file(file, read.detail)};
+    return {};
+}
