@@ -1,15 +1,20 @@
 // The start-up floor with contents: a window of the main window's size and colours holding the
 // same kinds and numbers of plain Qt widgets (three panels of boxes, flag boxes, buttons and
 // captions, a top bar and a command bar), with no data files, no model and no handlers.
+// `floor_widgets --count` lists them by kind and exits.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -57,10 +62,34 @@ QComboBox* combo(QWidget* parent, const QStringList& items, int left, int top, i
     return c;
 }
 
+// Thin lines round the two sections of a panel, drawn by a widget laid over the panel.
+class section_lines : public QWidget {
+public:
+    explicit section_lines(QWidget* panel) : QWidget(panel) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(panel->rect());
+        lower();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (int top : {960, 3480}) {
+            const QPoint corners[] = {{px(150), px(top)},
+                                      {px(3240), px(top)},
+                                      {px(3240), px(top + 2000)},
+                                      {px(2960), px(top + 2280)},
+                                      {px(150), px(top + 2280)}};
+            painter.drawPolygon(corners, 5);
+        }
+    }
+};
+
 void add_panel(QWidget* window, int left) {
     auto* panel = new QFrame(window);
     panel->setGeometry(px(left), px(600), px(3375), px(6735));
     fill(panel, QColor(192, 255, 255));
+    new section_lines(panel);
     caption(panel, "店名・事業名など", 240, 150, 1215);
     box(panel, "店名・事業名など", 240, 300, 1695);
     caption(panel, "氏名", 2040, 150, 855);
@@ -136,5 +165,16 @@ int main(int argc, char* argv[]) {
     button(&window, "終了", 9600, 7440, 855, QColor(0, 255, 0));
 
     window.show();
+    if (argc > 1 && QByteArrayView(argv[1]) == "--count") {
+        // The kinds and numbers of widgets, to compare with what click_timing lists for the
+        // program's main window.
+        std::map<std::string, int> kinds;
+        const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        for (const QWidget* child : widgets) ++kinds[child->metaObject()->className()];
+        std::printf("widgets in the floor window: %lld:", static_cast<long long>(widgets.size()));
+        for (const auto& [kind, count] : kinds) std::printf(" %s %d", kind.c_str(), count);
+        std::printf("\n");
+        return 0;
+    }
     return app.exec();
 }
