@@ -90,6 +90,14 @@ int main(int argc, char* argv[]) {
         with_repaint.push_back(micros(t2 - t0));
     }
 
+    // Every timed click calculated: the gross total shows the last amount typed.
+    const QString last_amount = QString::number(150000 + 37 * (iterations - 1));
+    if (w.Text4[0]->text() != last_amount) {
+        std::fprintf(stderr, "click_timing: gross total shows \"%s\" after %s, expected the same\n",
+                     qPrintable(w.Text4[0]->text()), qPrintable(last_amount));
+        return 1;
+    }
+
     const summary c = summarise(click_only);
     const summary r = summarise(with_repaint);
     // What the start-up floor with contents (bench/startup/floor_widgets.cpp) is matched against.
