@@ -1,14 +1,107 @@
 // The main window: the pay period, three payslip panels and the command bar.
 #pragma once
 
-#include <filesystem>
-
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "model/pay_calc.h"
+#include "model/payslip.h"
+#include "storage/io_result.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
 
 class Form1 : public QWidget {
 public:
+    // Builds the window and restores the last run's workspace from the data files in `folder`.
+    // Files that cannot be read are set aside; the user hears about them once the window shows.
     explicit Form1(std::filesystem::path folder, QWidget* parent = nullptr);
 
+    // The boxes, indexed as the rest of the program indexes them: in the middle panel every row
+    // array runs from the bottom up (its top row is Text2(9), Check1(19) and Check1(14)).
+    std::array<QFrame*, 3> Frame1{};      // the three payslip panels
+    std::array<QLineEdit*, 3> Text1{};    // employee names
+    std::array<QLineEdit*, 15> Text2{};   // earnings labels
+    std::array<QLineEdit*, 15> Text3{};   // earnings amounts
+    std::array<QLineEdit*, 6> Text4{};    // totals: gross 0, 3, 4; deductions 1, 2, 5
+    std::array<QLineEdit*, 6> Text5{};    // total labels, indexed as Text4
+    std::array<QLineEdit*, 15> Text6{};   // deduction labels
+    std::array<QLineEdit*, 15> Text7{};   // deduction amounts
+    std::array<QLineEdit*, 3> Text8{};    // net pay labels
+    std::array<QLineEdit*, 3> Text9{};    // net pay
+    std::array<QLineEdit*, 3> Text10{};   // shop names
+    std::array<QLineEdit*, 4> Text11{};   // period: 0 from month, 2 from day, 1 to month, 3 to day
+    std::array<QCheckBox*, 30> Check1{};  // earnings flags "課税" and "報酬"
+    std::array<QCheckBox*, 30> Check2{};  // deduction flags "計算" and "控除"
+    QCheckBox* Check4 = nullptr;          // "項目のロック"
+    QComboBox* Combo1 = nullptr;          // year
+    QComboBox* Combo2 = nullptr;          // month
+    std::array<QComboBox*, 3> Combo3{};   // dependents
+    std::array<QPushButton*, 3> Command1{};  // "計算"
+    QPushButton* Command2 = nullptr;         // "終了"
+    QPushButton* Command3 = nullptr;         // "画面印刷"
+    std::array<QPushButton*, 4> Command4{};  // "全部印刷", "左印刷", "中印刷", "右印刷"
+    QPushButton* Command5 = nullptr;         // "確定"
+    QPushButton* Command6 = nullptr;         // "ヘルプ"
+    std::array<QPushButton*, 3> Command8{};  // "設定"
+    QPushButton* Command10 = nullptr;        // "取説へ"
+
+    // Copies the 60 flag boxes into the remembered flags and the lock box into mem_rock.
+    void chk_set();
+    // Sets the 60 flag boxes and the lock box from the remembered flags; callers set dis first.
+    void gyaku_chk_set();
+    // Greys and freezes the labels, names, dependents and flag boxes the lock governs, or frees
+    // them, as the lock box shows.
+    void lock_set();
+    // Writes jyoho.dat, copies the flag boxes into the remembered flags and writes settei.dat,
+    // each file on its own. Not ok when either write failed; the detail names what failed.
+    [[nodiscard]] io_result filesave();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void build_top_bar();
+    void build_panel(int p);
+    void build_bottom_bar();
+
+    void start_up();
+    using file_loader = io_result (*)(const std::filesystem::path&, payslip_workspace&, bool*);
+    bool restore_file(const char* name, file_loader load, const QString& fresh_start,
+                      payslip_workspace& ws);
+    void show_start_notes();
+
+    [[nodiscard]] payslip_workspace read_boxes() const;
+    void show_texts(const payslip_workspace& ws);
+    void show_results(int p, const payslip& slip);
+    [[nodiscard]] io_result save_settings_file() const;
+    void close_secondary_windows();
+
+    void on_Command1_clicked(int index);
+    void on_Command2_clicked();
+    void on_Command5_clicked();
+    void on_Check1_clicked(int index);
+    void on_Check2_clicked(int index);
+    void on_Check4_clicked();
+
     std::filesystem::path folder_;
+    // The record: the settings, remembered flags and lock state are held here; the texts, the
+    // chosen entries and the flag boxes' working states live in the boxes.
+    payslip_workspace workspace_;
+    std::optional<tax_table> tax_table_;  // empty when gensen.csv could not be read
+    std::int16_t set_no = 0;              // the payslip whose settings dialog was opened last
+    float fuyo = 0;                       // dependents count of the last calculation
+    std::int16_t dis = 0;      // 1 while the program itself sets the flag boxes and the lock box
+    QStringList start_notes_;  // what start-up could not read, told once the window shows
+    bool shown_before_ = false;
 };

@@ -1,0 +1,12 @@
+// The font names the windows ask for, and the fonts installed here that stand in for them.
+#include "ui/window_fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+void map_window_fonts() {
+    // Without these the font matcher takes DejaVu Sans for digits and Latin letters and a
+    // Japanese font for the rest, and amounts look out of place beside the labels.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic")});
+}
