@@ -4,7 +4,8 @@
 # manager, and the two files it leaves in its folder checked line by line.
 #
 # Usage: month_test.sh <payslip executable> <artefact folder>
-# Leaves e2e_main_window.png and e2e_after_calculate.png in the artefact folder.
+# Leaves e2e_main_window.png and e2e_after_calculate.png in the artefact folder, with what the
+# program printed (e2e_program.log) and the files it wrote (e2e_jyoho.dat, e2e_settei.dat).
 set -uo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -40,6 +41,11 @@ cleanup() {
     done
     for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
         [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
+    done
+    # What the program printed and the files it left, kept beside the screenshots.
+    [[ -f "$work/program.log" ]] && cp "$work/program.log" "$artefacts/e2e_program.log"
+    for file in jyoho.dat settei.dat; do
+        [[ -f "$work/program/$file" ]] && cp "$work/program/$file" "$artefacts/e2e_$file"
     done
     rm -rf "$work"
 }
