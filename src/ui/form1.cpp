@@ -311,6 +311,7 @@ void Form1::build_panel(int p) {
     const int shop_left = p == 0 ? 120 : 240;
     const int name_left = p == 0 ? 1920 : 2040;
     const int name_width = p == 0 ? 1335 : 1215;
+    // These two captions end where their boxes begin, so that no box hides part of a caption.
     new_caption(panel, "店名・事業名など", place(shop_left, 150, 1215, 150), Qt::AlignLeft)
         ->setFont(font_named("ＭＳ Ｐゴシック"));
     Text10[p] = new_box(panel, indexed("Text10", p), place(shop_left, 300, 1695, box_height));

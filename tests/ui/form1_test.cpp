@@ -135,6 +135,7 @@ private slots:
     void calculation_messages();
     void unreadable_data_file_is_set_aside_data();
     void unreadable_data_file_is_set_aside();
+    void unreadable_file_that_cannot_be_set_aside_is_told();
     void missing_tax_table_is_told_once();
     void failed_save_at_confirm_keeps_the_old_file_data();
     void failed_save_at_confirm_keeps_the_old_file();
@@ -687,6 +688,32 @@ void Form1Test::unreadable_data_file_is_set_aside() {
     QCOMPARE(boxes.seen().size(), std::size_t(1));
 }
 
+void Form1Test::unreadable_file_that_cannot_be_set_aside_is_told() {
+    program_folder folder;
+    std::vector<std::string> texts = marked_workspace_lines();
+    texts.resize(10);
+    write_lines(folder.file("jyoho.dat"), texts);
+    const std::string bad_bytes = file_bytes(folder.file("jyoho.dat"));
+    // Every name the file could be moved to is taken.
+    for (int n = 1; n < 10000; ++n)
+        write_bytes(folder.file("jyoho.dat.bad" + std::to_string(n)), "");
+
+    message_box_answerer boxes({QMessageBox::Ok});
+    const auto w = start(folder);
+    QTRY_COMPARE(boxes.seen().size(), std::size_t(1));
+    const QString text = boxes.seen()[0].text;
+    QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
+    QVERIFY2(text.startsWith(QStringLiteral("jyoho.dat を読み込めませんでした。\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n元のファイルを別の名前で残せませんでした。\n")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(
+                 "\n初期の内容から始めます。次に保存すると、元のファイルは上書きされます。")),
+             qPrintable(text));
+    QCOMPARE(file_bytes(folder.file("jyoho.dat")), bad_bytes);
+    QCOMPARE(w->Text1[1]->text(), QStringLiteral("氏名"));
+}
+
 void Form1Test::missing_tax_table_is_told_once() {
     program_folder folder(program_folder::without_tax_table);
     message_box_answerer boxes({QMessageBox::Ok});
@@ -716,12 +743,13 @@ void Form1Test::failed_save_at_confirm_keeps_the_old_file_data() {
     QTest::addColumn<QString>("name");     // typed into the left payslip's name box
     QTest::addColumn<bool>("texts_saved");
     QTest::addColumn<bool>("settings_saved");
+    QTest::addColumn<QString>("named");  // what the warning must name for the user
     QTest::newRow("jyoho.datを書けない") << "jyoho.dat.new"
-                                         << "" << false << true;
+                                         << "" << false << true << "jyoho.dat";
     QTest::newRow("settei.datを書けない") << "settei.dat.new"
-                                          << "" << true << false;
+                                          << "" << true << false << "settei.dat";
     QTest::newRow("Shift_JISにない文字") << ""
-                                         << "佐藤😀" << false << true;
+                                         << "佐藤😀" << false << true << "😀";
 }
 
 void Form1Test::failed_save_at_confirm_keeps_the_old_file() {
@@ -729,6 +757,7 @@ void Form1Test::failed_save_at_confirm_keeps_the_old_file() {
     QFETCH(QString, name);
     QFETCH(bool, texts_saved);
     QFETCH(bool, settings_saved);
+    QFETCH(QString, named);
     program_folder folder;
     message_box_answerer boxes({QMessageBox::Ok});
     const auto w = start(folder);
@@ -748,7 +777,7 @@ void Form1Test::failed_save_at_confirm_keeps_the_old_file() {
     QCOMPARE(warning.icon, QMessageBox::Warning);
     const QString head = QStringLiteral("データを保存できませんでした。\n");
     QVERIFY2(warning.text.startsWith(head), qPrintable(warning.text));
-    QVERIFY2(warning.text.size() > head.size(), "the warning gives no reason");
+    QVERIFY2(warning.text.contains(named), qPrintable(warning.text));
     // What the user typed stays on screen.
     QCOMPARE(w->Text3[0]->text(), QStringLiteral("777"));
     if (!name.isEmpty()) QCOMPARE(w->Text1[0]->text(), name);
