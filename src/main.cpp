@@ -3,8 +3,7 @@
 
 #include "ui/form1.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Form1 w(QCoreApplication::applicationDirPath().toStdString());
     w.show();
