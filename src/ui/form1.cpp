@@ -726,7 +726,9 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
                  QStringLiteral("金額が大きすぎるため計算できません。"));
             return;
         case calc_note::over_table_limit:
-            // Told before the figures change, as the user expects from the table's limit.
+            // The amounts are tidied and the gross and premium written before the tax is
+            // looked up; the warning comes then, and the tax, total and net pay after it.
+            show_results(index, result.shown_at_warning);
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("課税所得額が５０万円を超えています。"
                                 "税額表からは所得税は求められません。"));

@@ -594,9 +594,12 @@ void Form1Test::calculation_messages() {
     const std::size_t notes = tax_table_file ? 0 : 1;  // the missing table is told at start
 
     QString gross_while_shown = QStringLiteral("not shown");
+    QString tax_while_shown = QStringLiteral("not shown");
     std::unique_ptr<Form1> w;
-    message_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok},
-                               [&] { gross_while_shown = w ? w->Text4[3]->text() : QString(); });
+    message_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok}, [&] {
+        gross_while_shown = w ? w->Text4[3]->text() : QString();
+        tax_while_shown = w ? w->Text7[9]->text() : QString();
+    });
     w = start(folder);
     QTRY_COMPARE(boxes.seen().size(), notes);
     QTest::keyClicks(w->Text3[9], amount);
@@ -608,7 +611,10 @@ void Form1Test::calculation_messages() {
     QCOMPARE(warning.text, text);
     QCOMPARE(warning.icon, QMessageBox::Warning);
     QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(gross_while_shown, QString());  // told before any figure changes
+    // Over the limit the gross is already written when the warning shows, the tax not yet;
+    // the other two messages come before any figure changes.
+    QCOMPARE(gross_while_shown, gross_after);
+    QCOMPARE(tax_while_shown, QString());
     QCOMPARE(w->Text3[9]->text(), amount_after);
     QCOMPARE(w->Text4[3]->text(), gross_after);
     QCOMPARE(w->Text7[9]->text(), tax_after);
