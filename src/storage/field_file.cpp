@@ -449,3 +449,18 @@ std::optional<std::filesystem::path> set_aside_file(const std::filesystem::path&
     }
     return std::nullopt;
 }
+
+io_result load_field_file(const std::filesystem::path& file, bool* existed,
+                          const std::function<io_result(field_reader&)>& read) {
+    std::error_code ec;
+    const bool there =
+        std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
+    if (existed) *existed = there;
+    if (!there) return {};
+    io_result error;
+    std::optional<field_reader> r = open_field_file(file, &error);
+    if (!r) return error;
+    const io_result result = read(*r);
+    if (!result.ok) return {false, about_file(file, result.detail)};
+    return {};
+}

@@ -53,6 +53,11 @@ struct field_reader {
 // "jyoho.dat の 12 行目: 数値がありません".
 [[nodiscard]] std::string about_file(const std::filesystem::path& file, std::string_view detail);
 
+// Reads a data file the program keeps between runs with `read`. A missing file is no error
+// (`existed` tells the caller so); any other failure names the file.
+[[nodiscard]] io_result load_field_file(const std::filesystem::path& file, bool* existed,
+                                        const std::function<io_result(field_reader&)>& read);
+
 // Writes a whole file safely: `write` fills a stream; the bytes go to a new file beside the
 // old one, which is flushed to disk and then renamed over it. On any failure the old file is
 // left byte for byte as it was and the result says why.

@@ -114,15 +114,6 @@ io_result save_settings(const std::filesystem::path& file, const payslip_workspa
 }
 
 io_result load_settings(const std::filesystem::path& file, payslip_workspace& ws, bool* existed) {
-    std::error_code ec;
-    const bool there =
-        std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
-    if (existed) *existed = there;
-    if (!there) return {};  // the caller keeps the defaults; the first write creates the file
-    io_result error;
-    std::optional<field_reader> r = open_field_file(file, &error);
-    if (!r) return error;
-    const io_result read = read_settings(*r, ws);
-    if (!read.ok) return {false, about_file(file, read.detail)};
-    return {};
+    // A missing file is no error: the caller keeps the defaults; the first write creates the file.
+    return load_field_file(file, existed, [&](field_reader& r) { return read_settings(r, ws); });
 }

@@ -210,15 +210,6 @@ io_result save_workspace(const std::filesystem::path& file, const payslip_worksp
 }
 
 io_result load_workspace(const std::filesystem::path& file, payslip_workspace& ws, bool* existed) {
-    std::error_code ec;
-    const bool there =
-        std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
-    if (existed) *existed = there;
-    if (!there) return {};  // a first start: the workspace keeps its initial contents
-    io_result error;
-    std::optional<field_reader> r = open_field_file(file, &error);
-    if (!r) return error;
-    const io_result read = read_workspace(*r, ws);
-    if (!read.ok) return {false, about_file(file, read.detail)};
-    return {};
+    // A missing file is no error: a first start: the workspace keeps its initial contents.
+    return load_field_file(file, existed, [&](field_reader& r) { return read_workspace(r, ws); });
 }
