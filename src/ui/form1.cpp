@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -193,6 +194,18 @@ QString indexed(const char* control, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
 }
 
+// The style's tick box is 13 pixels, taller than the 12-pixel flag boxes of the layout, and
+// would lose its lower edge; an 11-pixel one shows whole. One style shared by the 60 boxes costs
+// far less at start-up than a style sheet on each.
+class small_tick_style : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return 11;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 // The thin frame lines of a panel's two sections, drawn beneath the panel's boxes.
 class section_lines : public QWidget {
 public:
@@ -264,6 +277,8 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
     setFixedSize(px(10635), px(7890));
+    flag_style_ = new small_tick_style;
+    flag_style_->setParent(this);  // the window owns it, like its widgets
 
     build_top_bar();
     for (int p = 0; p < payslip_count; ++p) build_panel(p);
@@ -355,10 +370,7 @@ void Form1::build_panel(int p) {
                 auto* flag = new QCheckBox(panel);
                 flag->setObjectName(indexed(flag_name, f));
                 flag->setGeometry(place(flag_lefts[c], tops[r], flag_width, flag_height));
-                // The style's indicator is taller than the 12-pixel box and would lose its
-                // lower edge; a slightly smaller one shows whole.
-                flag->setStyleSheet(
-                    QStringLiteral("QCheckBox::indicator { width: 11px; height: 11px; }"));
+                flag->setStyle(flag_style_);
                 if (k == deductions_section && always_disabled_deduction_flag(c, r))
                     flag->setEnabled(false);
                 if (k == earnings_section)

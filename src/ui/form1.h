@@ -18,6 +18,7 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QStyle;
 
 class Form1 : public QWidget {
 public:
@@ -95,6 +96,7 @@ private:
     void on_Check4_clicked();
 
     std::filesystem::path folder_;
+    QStyle* flag_style_ = nullptr;  // the flag boxes' style, with a tick box that fits them
     // The record: the settings, remembered flags and lock state are held here; the texts, the
     // chosen entries and the flag boxes' working states live in the boxes.
     payslip_workspace workspace_;
