@@ -293,14 +293,24 @@ std::optional<field_reader> open_field_file(const std::filesystem::path& file, i
     return reader_of_bytes(std::move(bytes));
 }
 
-std::optional<std::int16_t> read_integer(field_reader& r) {
-    const std::optional<raw_field> f = next_field(r, field_kind::number);
-    if (!f) return std::nullopt;
-    const std::string_view s = f->bytes;
-    if (s.empty()) {
+namespace {
+
+// The next field where a number must stand: an empty one is an error, never a silent 0.
+std::optional<raw_field> next_number_field(field_reader& r) {
+    std::optional<raw_field> f = next_field(r, field_kind::number);
+    if (f && f->bytes.empty()) {
         read_failed(r, f->line, "数値がありません");
         return std::nullopt;
     }
+    return f;
+}
+
+}  // namespace
+
+std::optional<std::int16_t> read_integer(field_reader& r) {
+    const std::optional<raw_field> f = next_number_field(r);
+    if (!f) return std::nullopt;
+    const std::string_view s = f->bytes;
     std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
     const std::size_t first_digit = i;
     long value = 0;
@@ -328,13 +338,9 @@ std::optional<std::int16_t> read_integer(field_reader& r) {
 }
 
 std::optional<float> read_number(field_reader& r) {
-    const std::optional<raw_field> f = next_field(r, field_kind::number);
+    const std::optional<raw_field> f = next_number_field(r);
     if (!f) return std::nullopt;
     const std::string_view s = f->bytes;
-    if (s.empty()) {
-        read_failed(r, f->line, "数値がありません");
-        return std::nullopt;
-    }
     // Sign, digits, and an optional decimal point with more digits: nothing else.
     std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
     const std::size_t start = i;
