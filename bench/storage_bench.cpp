@@ -51,11 +51,11 @@ void write_then_read_in_memory(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::ostringstream out;
-        if (!write_workspace(out, ws).ok || !write_settings(out, ws).ok)
+        if (!write_workspace(out, ws).ok() || !write_settings(out, ws).ok())
             state.SkipWithError("write failed");
         field_reader r = reader_of_bytes(std::move(out).str());
         bytes = r.bytes.size();
-        if (!read_workspace(r, back).ok || !read_settings(r, back).ok)
+        if (!read_workspace(r, back).ok() || !read_settings(r, back).ok())
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(back);
     }
@@ -67,7 +67,7 @@ void write_only_in_memory(benchmark::State& state) {
     const payslip_workspace ws = typical_month();
     for (auto _ : state) {
         std::ostringstream out;
-        if (!write_workspace(out, ws).ok || !write_settings(out, ws).ok)
+        if (!write_workspace(out, ws).ok() || !write_settings(out, ws).ok())
             state.SkipWithError("write failed");
         benchmark::DoNotOptimize(out);
     }
@@ -97,11 +97,11 @@ void save_then_load_through_files(benchmark::State& state) {
     const payslip_workspace ws = typical_month();
     payslip_workspace back = initial_workspace();
     for (auto _ : state) {
-        if (!save_workspace(folder.path / "jyoho.dat", ws).ok ||
-            !save_settings(folder.path / "settei.dat", ws).ok)
+        if (!save_workspace(folder.path / "jyoho.dat", ws).ok() ||
+            !save_settings(folder.path / "settei.dat", ws).ok())
             state.SkipWithError("save failed");
-        if (!load_workspace(folder.path / "jyoho.dat", back).ok ||
-            !load_settings(folder.path / "settei.dat", back).ok)
+        if (!load_workspace(folder.path / "jyoho.dat", back).ok() ||
+            !load_settings(folder.path / "settei.dat", back).ok())
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(back);
     }
@@ -111,15 +111,15 @@ BENCHMARK(save_then_load_through_files)->Unit(benchmark::kMicrosecond);
 void load_only_through_files(benchmark::State& state) {
     const bench_folder folder;
     const payslip_workspace ws = typical_month();
-    if (folder.path.empty() || !save_workspace(folder.path / "jyoho.dat", ws).ok ||
-        !save_settings(folder.path / "settei.dat", ws).ok) {
+    if (folder.path.empty() || !save_workspace(folder.path / "jyoho.dat", ws).ok() ||
+        !save_settings(folder.path / "settei.dat", ws).ok()) {
         state.SkipWithError("cannot prepare the files");
         return;
     }
     payslip_workspace back = initial_workspace();
     for (auto _ : state) {
-        if (!load_workspace(folder.path / "jyoho.dat", back).ok ||
-            !load_settings(folder.path / "settei.dat", back).ok)
+        if (!load_workspace(folder.path / "jyoho.dat", back).ok() ||
+            !load_settings(folder.path / "settei.dat", back).ok())
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(back);
     }

@@ -1,12 +1,12 @@
 // Amount texts and numbers: reading what the user typed, and writing figures back into the boxes.
+#include "model/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include "model/pay_calc.h"
 
 namespace {
 
@@ -15,11 +15,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Blanks, tabs and line feeds may stand anywhere inside a typed number ("100 000" is 100000).
 bool is_skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// Full-width forms as a Japanese input method types them, made half-width: U+FF01..U+FF5E
-// (digits, signs, full stop, comma, Latin letters and the other ASCII marks) and the
-// ideographic space U+3000. The minus sign U+2212, which some input methods give for "－", is
-// taken as "-" too. Every other character stays as it is.
-std::string narrow(std::string_view text) {
+}  // namespace
+
+std::string half_width(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -49,6 +47,8 @@ std::string narrow(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 std::string_view trim_blanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -139,7 +139,7 @@ double leading_number(std::string_view text) {
     return negative ? -value : value;
 }
 
-double amount_value(std::string_view text) { return leading_number(narrow(trim_blanks(text))); }
+double amount_value(std::string_view text) { return leading_number(half_width(trim_blanks(text))); }
 
 std::string number_text(double value, int digits) {
     if (value == 0) return "0";

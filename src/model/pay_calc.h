@@ -3,44 +3,11 @@
 // and net pay, written back as text.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "model/number_text.h"
 #include "model/payslip.h"
-
-// The monthly withholding tax table: row 0..165, column 0 lower bound (inclusive), column 1
-// upper bound (exclusive), columns 2..9 the tax for 0..7 dependents. Single precision.
-constexpr int tax_table_rows = 166;
-constexpr int tax_table_columns = 10;
-struct tax_table {
-    std::array<std::array<float, tax_table_columns>, tax_table_rows> rows{};
-};
-
-// The number an amount text stands for: blanks trimmed, full-width forms made half-width, then
-// the leading number (sign, digits, one ".", exponent E or D). No leading number gives 0.
-[[nodiscard]] double amount_value(std::string_view text);
-
-// The leading number of a text as the calculation reads its own totals back: no trimming and no
-// full-width conversion. No leading number gives 0.
-[[nodiscard]] double leading_number(std::string_view text);
-
-// The text written for a number: rounded to `digits` significant digits (7 for single-precision
-// amounts, 15 for double-precision results), positional from 0.0001 up to below 10^digits, else
-// exponent form such as 1.234568E+07 or 1.5E-05. No digit grouping.
-[[nodiscard]] std::string number_text(double value, int digits);
-
-// Income tax of one month by the computer special rule: 0 or a positive multiple of 10.
-[[nodiscard]] double special_rule_tax(double base, float dependents);
-
-struct table_tax_result {
-    double tax = 0;
-    bool over_limit = false;  // the base is at or above the table's limit: the user must be told
-};
-// Income tax looked up in the monthly tax table; 0 with over_limit set at or above the limit,
-// 0 for a base that no row covers and for a dependents count with no column (above 7).
-[[nodiscard]] table_tax_result table_tax(double base, float dependents, const tax_table& table);
+#include "model/tax.h"
 
 enum class calc_note {
     none,

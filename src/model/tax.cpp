@@ -1,8 +1,9 @@
 // Withholding income tax of one month: the computer special rule and the monthly tax table.
+#include "model/tax.h"
+
 #include <array>
 #include <cmath>
 
-#include "model/pay_calc.h"
 #include "model/single_precision.h"
 
 namespace {

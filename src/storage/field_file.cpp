@@ -84,10 +84,7 @@ std::string_view storable_lookalike(std::string_view c) {
 
 // --- writing ---------------------------------------------------------------------------------
 
-void fail(field_writer& w, std::string detail) {
-    w.result.ok = false;
-    w.result.detail = std::move(detail);
-}
+void fail(field_writer& w, std::string detail) { w.status = failure{std::move(detail)}; }
 
 // "（中の明細の氏名: 「山田😀」）": which value and what it holds, for a refused text.
 std::string refused_text(const field_writer& w, std::string_view text) {
@@ -106,12 +103,10 @@ void put(field_writer& w, std::string_view bytes) {
 
 // --- reading ---------------------------------------------------------------------------------
 
-bool read_failed(field_reader& r, int line, std::string why) {
-    if (r.result.ok) {
-        r.result.ok = false;
-        r.result.detail = line_text(line) + why;
-    }
-    return false;
+// Records the reader's first failure and returns it, so that every later read repeats it.
+failure read_failed(field_reader& r, int line, std::string why) {
+    if (r.error.empty()) r.error = line_text(line) + why;
+    return failure{r.error};
 }
 
 void skip_blanks(field_reader& r) {
@@ -147,28 +142,30 @@ void skip_separator(field_reader& r) {
 enum class field_kind { text, number };
 
 struct raw_field {
-    std::string_view bytes;  // Shift_JIS, without quotes
-    int line = 0;            // where it starts, for messages
+    std::string_view bytes;   // Shift_JIS, without quotes
+    int line = 0;             // where it starts, for messages
+    bool whole_line = false;  // the field was a line of its own: nothing but blanks before it
 };
 
-std::optional<raw_field> next_field(field_reader& r, field_kind kind) {
-    if (!r.result.ok) return std::nullopt;
+bool at_line_start(const field_reader& r, std::size_t position) {
+    return position == 0 || r.bytes[position - 1] == '\n' || r.bytes[position - 1] == '\r';
+}
+
+result<raw_field> next_field(field_reader& r, field_kind kind) {
+    if (!r.error.empty()) return failure{r.error};
+    const std::size_t start = r.position;
     skip_blanks(r);
     raw_field f;
     f.line = r.line;
     const std::string_view all = r.bytes;
-    if (r.position >= all.size()) {
-        read_failed(r, f.line, "ファイルが途中で終わっています");
-        return std::nullopt;
-    }
+    if (r.position >= all.size()) return read_failed(r, f.line, "ファイルが途中で終わっています");
+    f.whole_line = at_line_start(r, start) && at_line_end(r);
     if (all[r.position] == '"') {
         // The closing quote must be on the same line: a stray quote would otherwise swallow
         // the following lines into one text and every later value would land in the wrong place.
         const std::size_t close = all.find_first_of("\"\r\n", r.position + 1);
-        if (close == std::string_view::npos || all[close] != '"') {
-            read_failed(r, f.line, "「\"」が閉じていません");
-            return std::nullopt;
-        }
+        if (close == std::string_view::npos || all[close] != '"')
+            return read_failed(r, f.line, "「\"」が閉じていません");
         f.bytes = all.substr(r.position + 1, close - r.position - 1);
         r.position = close + 1;
         // Whatever follows the closing quote up to the end of the field is not part of it.
@@ -205,7 +202,7 @@ std::string about_file(const std::filesystem::path& file, std::string_view detai
 }
 
 void write_integer(field_writer& w, std::int16_t value) {
-    if (!w.result.ok) return;
+    if (!w.status) return;
     std::array<char, 16> buffer{};
     char* p = buffer.data();
     *p++ = value < 0 ? '-' : ' ';
@@ -218,7 +215,7 @@ void write_integer(field_writer& w, std::int16_t value) {
 }
 
 void write_text(field_writer& w, std::string_view utf8) {
-    if (!w.result.ok) return;
+    if (!w.status) return;
     if (utf8.find_first_of("\r\n") != std::string_view::npos) {
         fail(w, "改行は保存できません" + refused_text(w, utf8));
         return;
@@ -261,15 +258,10 @@ field_reader reader_of_bytes(std::string bytes) {
     return r;
 }
 
-std::optional<field_reader> open_field_file(const std::filesystem::path& file, io_result* error) {
-    auto failed = [&](int e) -> std::optional<field_reader> {
-        if (error) {
-            error->ok = false;
-            error->detail = e == ENOENT
-                                ? file_name(file) + " が見つかりません"
-                                : file_name(file) + " を読み込めませんでした: " + reason_of(e);
-        }
-        return std::nullopt;
+result<field_reader> open_field_file(const std::filesystem::path& file) {
+    auto failed = [&](int e) {
+        return failure{e == ENOENT ? file_name(file) + " が見つかりません"
+                                   : file_name(file) + " を読み込めませんでした: " + reason_of(e)};
     };
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return failed(errno);
@@ -295,22 +287,21 @@ std::optional<field_reader> open_field_file(const std::filesystem::path& file, i
 
 namespace {
 
-// The next field where a number must stand: an empty one is an error, never a silent 0.
-std::optional<raw_field> next_number_field(field_reader& r) {
-    std::optional<raw_field> f = next_field(r, field_kind::number);
-    if (f && f->bytes.empty()) {
-        read_failed(r, f->line, "数値がありません");
-        return std::nullopt;
-    }
+// The next field where a number must stand. An empty line stands for 0; an empty field between
+// commas is an error, never a silent 0.
+result<raw_field> next_number_field(field_reader& r) {
+    result<raw_field> f = next_field(r, field_kind::number);
+    if (f && f->bytes.empty() && !f->whole_line) return read_failed(r, f->line, "数値がありません");
     return f;
 }
 
 }  // namespace
 
-std::optional<std::int16_t> read_integer(field_reader& r) {
-    const std::optional<raw_field> f = next_number_field(r);
-    if (!f) return std::nullopt;
+result<std::int16_t> read_integer(field_reader& r) {
+    const result<raw_field> f = next_number_field(r);
+    if (!f) return f.why();
     const std::string_view s = f->bytes;
+    if (s.empty()) return std::int16_t{0};
     std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
     const std::size_t first_digit = i;
     long value = 0;
@@ -318,29 +309,26 @@ std::optional<std::int16_t> read_integer(field_reader& r) {
         value = value * 10 + (s[i] - '0');
         if (value > 32768) value = 32769;  // already beyond 16 bits; stop it growing further
     }
-    if (i == first_digit || (i < s.size() && s[i] != '.')) {
-        read_failed(r, f->line, "数値ではありません" + shown(s));
-        return std::nullopt;
-    }
+    if (i == first_digit || (i < s.size() && s[i] != '.'))
+        return read_failed(r, f->line, "数値ではありません" + shown(s));
     if (i < s.size()) {  // a decimal point: valid only as a number with a fraction
         std::size_t j = i + 1;
         while (j < s.size() && is_digit(s[j])) ++j;
-        read_failed(r, f->line,
-                    (j == s.size() ? "整数ではありません" : "数値ではありません") + shown(s));
-        return std::nullopt;
+        return read_failed(
+            r, f->line, (j == s.size() ? "整数ではありません" : "数値ではありません") + shown(s));
     }
     if (s.front() == '-') value = -value;
-    if (value < -32768 || value > 32767) {
-        read_failed(r, f->line, "数値が扱える範囲（-32768～32767）を超えています" + shown(s));
-        return std::nullopt;
-    }
+    if (value < -32768 || value > 32767)
+        return read_failed(r, f->line,
+                           "数値が扱える範囲（-32768～32767）を超えています" + shown(s));
     return static_cast<std::int16_t>(value);
 }
 
-std::optional<float> read_number(field_reader& r) {
-    const std::optional<raw_field> f = next_number_field(r);
-    if (!f) return std::nullopt;
+result<float> read_number(field_reader& r) {
+    const result<raw_field> f = next_number_field(r);
+    if (!f) return f.why();
     const std::string_view s = f->bytes;
+    if (s.empty()) return 0.0f;
     // Sign, digits, and an optional decimal point with more digits: nothing else.
     std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
     const std::size_t start = i;
@@ -348,26 +336,22 @@ std::optional<float> read_number(field_reader& r) {
     for (; i < s.size() && is_digit(s[i]); ++i) ++digits;
     if (i < s.size() && s[i] == '.')
         for (++i; i < s.size() && is_digit(s[i]); ++i) ++digits;
-    if (digits == 0 || i != s.size()) {
-        read_failed(r, f->line, "数値ではありません" + shown(s));
-        return std::nullopt;
-    }
+    if (digits == 0 || i != s.size())
+        return read_failed(r, f->line, "数値ではありません" + shown(s));
     float value = 0;
     const std::from_chars_result parsed =
         std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::fixed);
-    if (parsed.ec != std::errc() || parsed.ptr != s.data() + s.size()) {
-        read_failed(r, f->line, "数値が扱える範囲を超えています" + shown(s));
-        return std::nullopt;
-    }
+    if (parsed.ec != std::errc() || parsed.ptr != s.data() + s.size())
+        return read_failed(r, f->line, "数値が扱える範囲を超えています" + shown(s));
     return s.front() == '-' ? -value : value;
 }
 
-std::optional<std::string> read_text(field_reader& r) {
-    const std::optional<raw_field> f = next_field(r, field_kind::text);
-    if (!f) return std::nullopt;
+result<std::string> read_text(field_reader& r) {
+    const result<raw_field> f = next_field(r, field_kind::text);
+    if (!f) return f.why();
     std::optional<std::string> text = from_shift_jis(f->bytes);
-    if (!text) read_failed(r, f->line, "Shift_JIS として読めない文字があります");
-    return text;
+    if (!text) return read_failed(r, f->line, "Shift_JIS として読めない文字があります");
+    return std::move(*text);
 }
 
 bool at_end(const field_reader& r) {
@@ -378,27 +362,28 @@ bool at_end(const field_reader& r) {
 
 io_result replace_file(const std::filesystem::path& file,
                        const std::function<io_result(std::ostream&)>& write) {
-    auto failed = [&](std::string why) {
-        return io_result{false, file_name(file) + " を保存できませんでした: " + why};
+    auto failed = [&](const std::string& why) {
+        return failure{file_name(file) + " を保存できませんでした: " + why};
     };
 
     // The whole file is made in memory first: a text that cannot be stored stops the save
     // before anything on disk is touched.
     std::ostringstream buffer;
     const io_result rendered = write(buffer);
-    if (!rendered.ok) return failed(rendered.detail);
+    if (!rendered) return failed(rendered.detail());
     if (!buffer) return failed("書き込みに失敗しました");
     const std::string bytes = std::move(buffer).str();
 
-    // Keep the old file's permissions, if there is one.
-    mode_t mode = 0666;
+    // A replaced file keeps its permissions. A new one is created with the mode the user's umask
+    // gives, as any program's new file: names and pay are nobody else's business when the umask
+    // says so. A left-over new copy is removed first, so that the open really creates the file.
     struct stat old {};
-    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
-
+    const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::filesystem::path temp = file;
     temp += ".new";
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                          replacing ? old.st_mode & 07777 : 0666);
     if (fd < 0) return failed(reason_of(errno));  // nothing was created
     auto abandon = [&](int e, bool open) {
         if (open) ::close(fd);
@@ -414,7 +399,7 @@ io_result replace_file(const std::filesystem::path& file,
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0) {
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
         // Not being able to keep the permissions is no reason to lose the save.
     }
     if (::fsync(fd) != 0) return abandon(errno, true);
@@ -433,8 +418,7 @@ io_result replace_file(const std::filesystem::path& file,
     return {};
 }
 
-std::optional<std::filesystem::path> set_aside_file(const std::filesystem::path& file,
-                                                    io_result* error) {
+result<std::filesystem::path> set_aside_file(const std::filesystem::path& file) {
     for (int n = 1; n < 10000; ++n) {
         std::filesystem::path target = file;
         target += ".bad" + std::to_string(n);
@@ -442,31 +426,14 @@ std::optional<std::filesystem::path> set_aside_file(const std::filesystem::path&
         if (::lstat(target.c_str(), &st) == 0) continue;  // taken: keep what an earlier one holds
         if (::rename(file.c_str(), target.c_str()) == 0) return target;
         const int e = errno;
-        if (error) {
-            error->ok = false;
-            error->detail = file_name(file) + " を " + file_name(target) + " に移せませんでした: " +
-                            (e == ENOENT ? std::string("ファイルが見つかりません") : reason_of(e));
-        }
-        return std::nullopt;
+        return failure{file_name(file) + " を " + file_name(target) + " に移せませんでした: " +
+                       (e == ENOENT ? std::string("ファイルが見つかりません") : reason_of(e))};
     }
-    if (error) {
-        error->ok = false;
-        error->detail = file_name(file) + " を移せませんでした: 移し先の名前が残っていません";
-    }
-    return std::nullopt;
+    return failure{file_name(file) + " を移せませんでした: 移し先の名前が残っていません"};
 }
 
-io_result load_field_file(const std::filesystem::path& file, bool* existed,
-                          const std::function<io_result(field_reader&)>& read) {
+bool something_is_at(const std::filesystem::path& file) {
     std::error_code ec;
-    const bool there =
-        std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
-    if (existed) *existed = there;
-    if (!there) return {};
-    io_result error;
-    std::optional<field_reader> r = open_field_file(file, &error);
-    if (!r) return error;
-    const io_result result = read(*r);
-    if (!result.ok) return {false, about_file(file, result.detail)};
-    return {};
+    return std::filesystem::symlink_status(file, ec).type() !=
+           std::filesystem::file_type::not_found;
 }

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "storage/io_result.h"
+#include "storage/result.h"
 
 // Writes values to a stream. The first failure (a stream error, a text that cannot be stored)
-// sticks: later writes do nothing and `result` tells what went wrong.
+// stands: later writes do nothing and `status` tells what went wrong.
 struct field_writer {
     std::ostream& out;
-    io_result result{};
+    io_result status{};
     // Names the value being written, for the user's message ("中の明細の氏名"); may be empty.
     std::string what{};
 };
@@ -28,24 +28,25 @@ void write_integer(field_writer& w, std::int16_t value);
 // a line break, or a double quote where the text would need quotes fails the writer.
 void write_text(field_writer& w, std::string_view utf8);
 
-// Reads the fields of a whole file held in memory. Errors stick like the writer's.
+// Reads the fields of a whole file held in memory. After a failed read every later read fails
+// with the same reason, so a reader of many values may check once at the end.
 struct field_reader {
     std::string bytes;  // the file's Shift_JIS bytes
     std::size_t position = 0;
-    int line = 1;  // the line the next field starts on, for messages
-    io_result result{};
+    int line = 1;         // the line the next field starts on, for messages
+    std::string error{};  // the first failure; empty while all is well
 };
 
 [[nodiscard]] field_reader reader_of_bytes(std::string bytes);
-// nullopt (and `error` set) when the file is missing or cannot be read.
-[[nodiscard]] std::optional<field_reader> open_field_file(const std::filesystem::path& file,
-                                                          io_result* error);
+// Fails when the file is missing ("help.dat が見つかりません") or cannot be read.
+[[nodiscard]] result<field_reader> open_field_file(const std::filesystem::path& file);
 
-// Each read returns nullopt when no field is left or the field does not hold what is asked for;
-// the reader's result then says which line and why.
-[[nodiscard]] std::optional<std::int16_t> read_integer(field_reader& r);
-[[nodiscard]] std::optional<float> read_number(field_reader& r);
-[[nodiscard]] std::optional<std::string> read_text(field_reader& r);  // UTF-8
+// Each read fails when no field is left or the field does not hold what is asked for, naming the
+// line and why. An empty line read as a number gives 0; an empty field between commas, or one
+// that holds no number, is an error.
+[[nodiscard]] result<std::int16_t> read_integer(field_reader& r);
+[[nodiscard]] result<float> read_number(field_reader& r);
+[[nodiscard]] result<std::string> read_text(field_reader& r);  // UTF-8
 // True when no field is left.
 [[nodiscard]] bool at_end(const field_reader& r);
 
@@ -53,19 +54,36 @@ struct field_reader {
 // "jyoho.dat の 12 行目: 数値がありません".
 [[nodiscard]] std::string about_file(const std::filesystem::path& file, std::string_view detail);
 
-// Reads a data file the program keeps between runs with `read`. A missing file is no error
-// (`existed` tells the caller so); any other failure names the file.
-[[nodiscard]] io_result load_field_file(const std::filesystem::path& file, bool* existed,
-                                        const std::function<io_result(field_reader&)>& read);
+// Reads a data file the program keeps between runs with `read`. A missing file is no error: the
+// result holds nullopt. Any other failure names the file.
+template <class T>
+[[nodiscard]] result<std::optional<T>> load_field_file(
+    const std::filesystem::path& file, const std::function<result<T>(field_reader&)>& read);
 
 // Writes a whole file safely: `write` fills a stream; the bytes go to a new file beside the
 // old one, which is flushed to disk and then renamed over it. On any failure the old file is
-// left byte for byte as it was and the result says why.
+// left byte for byte as it was and the result says why. A replaced file keeps its permissions;
+// a new one gets those the user's umask gives.
 [[nodiscard]] io_result replace_file(const std::filesystem::path& file,
                                      const std::function<io_result(std::ostream&)>& write);
 
 // Moves a file that could not be read out of the way, to a new name beside it (jyoho.dat
 // becomes jyoho.dat.bad1, or .bad2 if that exists, and so on), so that the next save cannot
-// overwrite what it held. Returns the new path, or nullopt (and `error` set) when the move fails.
-[[nodiscard]] std::optional<std::filesystem::path> set_aside_file(const std::filesystem::path& file,
-                                                                  io_result* error);
+// overwrite what it held. Returns the new path; fails when the move fails.
+[[nodiscard]] result<std::filesystem::path> set_aside_file(const std::filesystem::path& file);
+
+// --- implementation of the template above ---
+
+// True when something of that name is there (a file, a folder, a dangling link).
+[[nodiscard]] bool something_is_at(const std::filesystem::path& file);
+
+template <class T>
+result<std::optional<T>> load_field_file(const std::filesystem::path& file,
+                                         const std::function<result<T>(field_reader&)>& read) {
+    if (!something_is_at(file)) return std::optional<T>();
+    result<field_reader> r = open_field_file(file);
+    if (!r) return r.why();
+    result<T> value = read(*r);
+    if (!value) return failure{about_file(file, value.detail())};
+    return std::optional<T>(std::move(value).value());
+}

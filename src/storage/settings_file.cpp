@@ -83,37 +83,34 @@ std::string problem(int index, std::int16_t value) {
 io_result write_settings(std::ostream& out, const payslip_workspace& ws) {
     field_writer w{out};
     for (const std::int16_t v : values_of(ws)) write_integer(w, v);
-    return w.result;
+    return w.status;
 }
 
-io_result read_settings(field_reader& r, payslip_workspace& ws) {
-    if (!r.result.ok) return r.result;
+result<payslip_workspace> read_settings(field_reader& r, payslip_workspace base) {
+    if (!r.error.empty()) return failure{r.error};
     settings_values_t v{};
     for (int i = 0; i < settings_values; ++i) {
-        if (at_end(r)) {
-            r.result = {false, "値が足りません（" + std::to_string(settings_values) + " 個のうち " +
-                                   std::to_string(i) + " 個）"};
-            return r.result;
-        }
+        if (at_end(r))
+            return failure{"値が足りません（" + std::to_string(settings_values) + " 個のうち " +
+                           std::to_string(i) + " 個）"};
         const int line = r.line;
-        const std::optional<std::int16_t> value = read_integer(r);
-        if (!value) return r.result;
+        const result<std::int16_t> value = read_integer(r);
+        if (!value) return value.why();
         const std::string why = problem(i, *value);
-        if (!why.empty()) {
-            r.result = {false, std::to_string(line) + " 行目: " + why};
-            return r.result;
-        }
+        if (!why.empty()) return failure{std::to_string(line) + " 行目: " + why};
         v[i] = *value;
     }
-    apply_values(v, ws);  // only now, when all 70 are read and fit their boxes
-    return {};
+    apply_values(v, base);  // only now, when all 70 are read and fit their boxes
+    return base;
 }
 
 io_result save_settings(const std::filesystem::path& file, const payslip_workspace& ws) {
     return replace_file(file, [&](std::ostream& out) { return write_settings(out, ws); });
 }
 
-io_result load_settings(const std::filesystem::path& file, payslip_workspace& ws, bool* existed) {
+result<std::optional<payslip_workspace>> load_settings(const std::filesystem::path& file,
+                                                       const payslip_workspace& base) {
     // A missing file is no error: the caller keeps the defaults; the first write creates the file.
-    return load_field_file(file, existed, [&](field_reader& r) { return read_settings(r, ws); });
+    return load_field_file<payslip_workspace>(
+        file, [&](field_reader& r) { return read_settings(r, base); });
 }

@@ -3,22 +3,22 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "model/payslip.h"
 #include "storage/field_file.h"
-#include "storage/io_result.h"
+#include "storage/result.h"
 
 // Writes the 70 values of `ws`: a_b1..3, jido_hyo1..3, mem flags, mem_rock, three dependents.
 [[nodiscard]] io_result write_settings(std::ostream& out, const payslip_workspace& ws);
-// Reads the 70 values into `ws`; on failure (short file, a flag other than 0 or 1, dependents
-// outside -1..7) `ws` is left unchanged and the result says why. Values after the 70th are
-// not read.
-[[nodiscard]] io_result read_settings(field_reader& r, payslip_workspace& ws);
+// `base` with the 70 values that `r` reads. Fails on a short file, a flag other than 0 or 1, or
+// dependents outside -1..7. Values after the 70th are not read.
+[[nodiscard]] result<payslip_workspace> read_settings(field_reader& r, payslip_workspace base);
 
 [[nodiscard]] io_result save_settings(const std::filesystem::path& file,
                                       const payslip_workspace& ws);
-// A missing file is no error: `ws` keeps what it holds. Any other failure leaves `ws` unchanged.
-// `existed`, when given, tells whether the file was there (also when it could not be read).
-[[nodiscard]] io_result load_settings(const std::filesystem::path& file, payslip_workspace& ws,
-                                      bool* existed = nullptr);
+// `base` with the file's values, or nullopt when there is no file (the defaults apply). Any
+// other failure names the file.
+[[nodiscard]] result<std::optional<payslip_workspace>> load_settings(
+    const std::filesystem::path& file, const payslip_workspace& base);

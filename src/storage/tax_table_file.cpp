@@ -16,14 +16,9 @@ std::string grouped(int n) {
 
 }  // namespace
 
-std::optional<tax_table> load_tax_table(const std::filesystem::path& file, io_result* error) {
-    auto failed = [&](std::string detail) -> std::optional<tax_table> {
-        if (error) *error = io_result{false, std::move(detail)};
-        return std::nullopt;
-    };
-    io_result open_error;
-    std::optional<field_reader> r = open_field_file(file, &open_error);
-    if (!r) return failed(open_error.detail);
+result<tax_table> load_tax_table(const std::filesystem::path& file) {
+    result<field_reader> r = open_field_file(file);
+    if (!r) return r.why();
 
     // The values run row by row; commas and line ends both separate them, so the layout of
     // the lines does not matter, only the order. Anything after the 1,660th is not read.
@@ -31,10 +26,10 @@ std::optional<tax_table> load_tax_table(const std::filesystem::path& file, io_re
     tax_table table;
     for (int i = 0; i < total; ++i) {
         if (at_end(*r))
-            return failed(about_file(
-                file, "値が足りません（" + grouped(total) + " 個のうち " + grouped(i) + " 個）"));
-        const std::optional<float> v = read_number(*r);
-        if (!v) return failed(about_file(file, r->result.detail));
+            return failure{about_file(
+                file, "値が足りません（" + grouped(total) + " 個のうち " + grouped(i) + " 個）")};
+        const result<float> v = read_number(*r);
+        if (!v) return failure{about_file(file, v.detail())};
         table.rows[i / tax_table_columns][i % tax_table_columns] = *v;
     }
     return table;

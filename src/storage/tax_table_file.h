@@ -2,12 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
-#include "model/pay_calc.h"
-#include "storage/io_result.h"
+#include "model/tax.h"
+#include "storage/result.h"
 
-// The table read from `reader`'s 1,660 numbers; nullopt (and `error` set) when the file is
-// missing, short, or holds a value that is not a number.
-[[nodiscard]] std::optional<tax_table> load_tax_table(const std::filesystem::path& file,
-                                                      io_result* error);
+// The table of the file's first 1,660 numbers. Fails, naming the file, when it is missing,
+// short, or holds a value that is not a number.
+[[nodiscard]] result<tax_table> load_tax_table(const std::filesystem::path& file);

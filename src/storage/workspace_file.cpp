@@ -129,11 +129,6 @@ void each_text(Workspace& ws, Visit&& visit) {
     visit(right.gross_total, text_place{text_kind::gross_total, 2});
 }
 
-io_result failure(field_reader& r, std::string detail) {
-    r.result = io_result{false, std::move(detail)};
-    return r.result;
-}
-
 }  // namespace
 
 io_result write_workspace(std::ostream& out, const payslip_workspace& ws) {
@@ -141,20 +136,20 @@ io_result write_workspace(std::ostream& out, const payslip_workspace& ws) {
     write_integer(w, ws.period.year_index);
     write_integer(w, ws.period.month_index);
     each_text(ws, [&](const std::string& text, const text_place& place) {
-        if (!w.result.ok) return;
+        if (!w.status) return;
         w.what = name_of(place);
         write_text(w, text);
     });
-    return w.result;
+    return w.status;
 }
 
-io_result read_workspace(field_reader& r, payslip_workspace& ws) {
-    if (!r.result.ok) return r.result;
-    payslip_workspace read = ws;  // `ws` changes only when the whole file has been read
+result<payslip_workspace> read_workspace(field_reader& r, payslip_workspace base) {
+    if (!r.error.empty()) return failure{r.error};
+    payslip_workspace& read = base;
     int count = 0;
     auto short_file = [&] {
-        return failure(r, "値が足りません（" + std::to_string(workspace_values) + " 個のうち " +
-                              std::to_string(count) + " 個）");
+        return failure{"値が足りません（" + std::to_string(workspace_values) + " 個のうち " +
+                       std::to_string(count) + " 個）"};
     };
 
     // The year and the month are list positions; a position that its box does not have cannot be
@@ -171,45 +166,48 @@ io_result read_workspace(field_reader& r, payslip_workspace& ws) {
     for (const position& p : positions) {
         if (at_end(r)) return short_file();
         const int line = r.line;
-        const std::optional<float> v = read_number(r);
-        if (!v) return r.result;
+        const result<float> v = read_number(r);
+        if (!v) return v.why();
+        // Checked as a double, before any conversion to an integer: a stored 1e20 is simply
+        // out of range.
         const double rounded = std::round(static_cast<double>(*v));
         if (rounded < -1 || rounded > p.last) {
-            std::string shown = std::to_string(static_cast<long long>(rounded));
-            if (std::fabs(rounded) > 1e6) shown = "範囲外の数";
-            return failure(r, std::to_string(line) + " 行目: " + p.name + "の値 " + shown +
-                                  " は範囲外です（-1～" + std::to_string(p.last) + "）");
+            const std::string shown = std::fabs(rounded) > 1e6
+                                          ? std::string("範囲外の数")
+                                          : std::to_string(static_cast<int>(rounded));
+            return failure{std::to_string(line) + " 行目: " + p.name + "の値 " + shown +
+                           " は範囲外です（-1～" + std::to_string(p.last) + "）"};
         }
         p.value = static_cast<std::int16_t>(rounded);
         ++count;
     }
 
-    bool ok = true;
+    std::optional<failure> failed;
     each_text(read, [&](std::string& text, const text_place&) {
-        if (!ok) return;
+        if (failed) return;
         if (at_end(r)) {
-            short_file();
-            ok = false;
+            failed = short_file();
             return;
         }
-        std::optional<std::string> t = read_text(r);
+        result<std::string> t = read_text(r);
         if (!t) {
-            ok = false;
+            failed = t.why();
             return;
         }
-        text = std::move(*t);
+        text = std::move(t).value();
         ++count;
     });
-    if (!ok) return r.result;
-    ws = std::move(read);
-    return {};
+    if (failed) return *failed;
+    return base;
 }
 
 io_result save_workspace(const std::filesystem::path& file, const payslip_workspace& ws) {
     return replace_file(file, [&](std::ostream& out) { return write_workspace(out, ws); });
 }
 
-io_result load_workspace(const std::filesystem::path& file, payslip_workspace& ws, bool* existed) {
+result<std::optional<payslip_workspace>> load_workspace(const std::filesystem::path& file,
+                                                        const payslip_workspace& base) {
     // A missing file is no error: a first start: the workspace keeps its initial contents.
-    return load_field_file(file, existed, [&](field_reader& r) { return read_workspace(r, ws); });
+    return load_field_file<payslip_workspace>(
+        file, [&](field_reader& r) { return read_workspace(r, base); });
 }

@@ -2,21 +2,23 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "model/payslip.h"
 #include "storage/field_file.h"
-#include "storage/io_result.h"
+#include "storage/result.h"
 
-// Writes the 90 values of `ws` (period, names, rows, totals and labels).
+// Writes the 90 values of `ws` (period, names, rows, totals and labels). Fails, naming the box,
+// on a text that cannot be stored.
 [[nodiscard]] io_result write_workspace(std::ostream& out, const payslip_workspace& ws);
-// Reads the 90 values into the texts and period of `ws`; on failure (short file, a year or month
-// its box cannot take) `ws` is left unchanged and the result says why.
-[[nodiscard]] io_result read_workspace(field_reader& r, payslip_workspace& ws);
+// `base` with its texts, year and month replaced by the 90 values that `r` reads. Fails on a
+// short file or a year or month its box cannot take.
+[[nodiscard]] result<payslip_workspace> read_workspace(field_reader& r, payslip_workspace base);
 
 [[nodiscard]] io_result save_workspace(const std::filesystem::path& file,
                                        const payslip_workspace& ws);
-// A missing file is no error: `ws` keeps what it holds. Any other failure leaves `ws` unchanged.
-// `existed`, when given, tells whether the file was there (also when it could not be read).
-[[nodiscard]] io_result load_workspace(const std::filesystem::path& file, payslip_workspace& ws,
-                                       bool* existed = nullptr);
+// `base` with the file's values, or nullopt when there is no file (a first start). Any other
+// failure names the file.
+[[nodiscard]] result<std::optional<payslip_workspace>> load_workspace(
+    const std::filesystem::path& file, const payslip_workspace& base);

@@ -1,17 +1,18 @@
 // The main window: the pay period, three payslip panels and the command bar.
 #pragma once
 
+#include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
-#include "model/pay_calc.h"
 #include "model/payslip.h"
-#include "storage/io_result.h"
+#include "model/tax.h"
+#include "storage/result.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,11 +21,15 @@ class QLineEdit;
 class QPushButton;
 class QStyle;
 
-class Form1 : public QWidget {
+class Form1 : public QMainWindow {
 public:
     // Builds the window and restores the last run's workspace from the data files in `folder`.
     // Files that cannot be read are set aside; the user hears about them once the window shows.
     explicit Form1(std::filesystem::path folder, QWidget* parent = nullptr);
+
+    // The client area as designed, 10635 x 7890 twips: everything below the menu bar. The
+    // controls are its children; the screen print prints it.
+    QWidget* client = nullptr;
 
     // The boxes, indexed as the rest of the program indexes them: in the middle panel every row
     // array runs from the bottom up (its top row is Text2(9), Check1(19) and Check1(14)).
@@ -63,8 +68,13 @@ public:
     // them, as the lock box shows.
     void lock_set();
     // Writes jyoho.dat, copies the flag boxes into the remembered flags and writes settei.dat,
-    // each file on its own. Not ok when either write failed; the detail names what failed.
+    // each file on its own. Fails when either write failed; the detail names what failed.
     [[nodiscard]] io_result filesave();
+    // Shows a whole workspace: its settings and remembered flags become the record, then the
+    // dependents, the texts, the flag boxes and the lock box (under dis) and the lock.
+    void show_workspace(const payslip_workspace& ws);
+    // Every box gathered into a workspace, with the record's settings and remembered flags.
+    [[nodiscard]] payslip_workspace read_boxes() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,21 +82,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Building the window (form1_layout.cpp).
     void build_top_bar();
     void build_panel(int p);
     void build_bottom_bar();
+    void centre_on_screen();
 
-    void start_up();
-    using file_loader = io_result (*)(const std::filesystem::path&, payslip_workspace&, bool*);
-    bool restore_file(const char* name, file_loader load, const QString& fresh_start,
-                      payslip_workspace& ws);
-    void show_start_notes();
-
-    [[nodiscard]] payslip_workspace read_boxes() const;
+    // Between the boxes and the record (form1_boxes.cpp).
     void show_texts(const payslip_workspace& ws);
     void show_results(int p, const payslip& slip);
+    void on_list_edited(QComboBox* list);
+    [[nodiscard]] QString shown_when_unchosen(const QComboBox* list) const;
+
+    // Start-up, saving and the commands (form1.cpp).
+    void start_up();
+    void show_start_notes();
     [[nodiscard]] io_result save_settings_file() const;
-    void close_secondary_windows();
+    void warn_unsaved(const io_result& saved);
+
+    // Each secondary window closes on its own, where a command asks for it.
+    void close_form2();  // the settings dialog
+    void close_form3();  // the print layout
+    void close_form4();  // the help window
 
     void on_Command1_clicked(int index);
     void on_Command2_clicked();
@@ -97,6 +114,7 @@ private:
 
     std::filesystem::path folder_;
     QStyle* flag_style_ = nullptr;  // the flag boxes' style, with a tick box that fits them
+    QStyle* face_style_ = nullptr;  // the coloured buttons' style, faces in their own colour
     // The record: the settings, remembered flags and lock state are held here; the texts, the
     // chosen entries and the flag boxes' working states live in the boxes.
     payslip_workspace workspace_;
@@ -106,4 +124,12 @@ private:
     std::int16_t dis = 0;      // 1 while the program itself sets the flag boxes and the lock box
     QStringList start_notes_;  // what start-up could not read, told once the window shows
     bool shown_before_ = false;
+    // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
+    // first start, nothing once a stored -1 has been shown.
+    std::array<QString, 2> unchosen_text_;
+
+    // The secondary windows, each created on first use, parented to this window.
+    QPointer<QWidget> form2_;  // settings dialog
+    QPointer<QWidget> form3_;  // print layout
+    QPointer<QWidget> form4_;  // help window
 };

@@ -7,17 +7,15 @@
 #include <sstream>
 
 #include "storage/shift_jis.h"
-#include "storage_helpers.h"
+#include "support/files.h"
 
 namespace {
-
-using storage_test::failing_buffer;
 
 std::string written_integer(std::int16_t value) {
     std::ostringstream out;
     field_writer w{out};
     write_integer(w, value);
-    EXPECT_TRUE(w.result.ok);
+    EXPECT_TRUE(w.status.ok());
     return out.str();
 }
 
@@ -53,7 +51,7 @@ TEST(field_writer, texts_are_written_as_they_are_unless_the_reader_would_change_
         std::ostringstream out;
         field_writer w{out};
         write_text(w, r.text);
-        EXPECT_TRUE(w.result.ok) << r.name << ": " << w.result.detail;
+        EXPECT_TRUE(w.status.ok()) << r.name << ": " << w.status.detail();
         EXPECT_EQ(out.str(), r.bytes) << r.name;
     }
 }
@@ -83,13 +81,13 @@ TEST(field_file, every_text_a_user_can_type_comes_back_unchanged) {
     field_writer w{out};
     for (const std::string& t : texts) write_text(w, t);
     write_integer(w, -5);
-    ASSERT_TRUE(w.result.ok) << w.result.detail;
+    ASSERT_TRUE(w.status.ok()) << w.status.detail();
 
     field_reader r = reader_of_bytes(out.str());
-    for (const std::string& t : texts) EXPECT_EQ(read_text(r), std::optional<std::string>(t));
-    EXPECT_EQ(read_integer(r), std::optional<std::int16_t>(-5));
+    for (const std::string& t : texts) EXPECT_EQ(read_text(r), std::string(t));
+    EXPECT_EQ(read_integer(r), std::int16_t(-5));
     EXPECT_TRUE(at_end(r));
-    EXPECT_TRUE(r.result.ok) << r.result.detail;
+    EXPECT_TRUE(r.error.empty()) << r.error;
 }
 
 TEST(field_writer, refuses_texts_that_cannot_come_back_and_says_which) {
@@ -119,8 +117,8 @@ TEST(field_writer, refuses_texts_that_cannot_come_back_and_says_which) {
         w.what = "中の明細の氏名";
         write_text(w, r.text);
         write_text(w, "after");  // the failure sticks: nothing more is written
-        EXPECT_FALSE(w.result.ok) << r.name;
-        EXPECT_EQ(w.result.detail, r.detail) << r.name;
+        EXPECT_FALSE(w.status.ok()) << r.name;
+        EXPECT_EQ(w.status.detail(), r.detail) << r.name;
         EXPECT_EQ(out.str(), "before\r\n") << r.name;
     }
 }
@@ -130,10 +128,10 @@ TEST(field_writer, a_failing_stream_fails_the_writer) {
     std::ostream out(&buffer);
     field_writer w{out};
     write_text(w, "abcd");  // 6 bytes: fits
-    EXPECT_TRUE(w.result.ok);
+    EXPECT_TRUE(w.status.ok());
     write_integer(w, 12);  // 6 more: does not
-    EXPECT_FALSE(w.result.ok);
-    EXPECT_FALSE(w.result.detail.empty());
+    EXPECT_FALSE(w.status.ok());
+    EXPECT_FALSE(w.status.detail().empty());
 }
 
 TEST(field_reader, splits_fields_as_the_data_files_need) {
@@ -157,21 +155,20 @@ TEST(field_reader, splits_fields_as_the_data_files_need) {
     };
     for (const row& r : rows) {
         field_reader reader = reader_of_bytes(to_shift_jis(r.bytes).value());
-        for (const std::string& t : r.texts)
-            EXPECT_EQ(read_text(reader), std::optional<std::string>(t)) << r.name;
+        for (const std::string& t : r.texts) EXPECT_EQ(read_text(reader), std::string(t)) << r.name;
         EXPECT_TRUE(at_end(reader)) << r.name;
-        EXPECT_TRUE(reader.result.ok) << r.name << ": " << reader.result.detail;
+        EXPECT_TRUE(reader.error.empty()) << r.name << ": " << reader.error;
     }
 }
 
 TEST(field_reader, an_integer_line_leaves_the_reader_at_the_next_line) {
     field_reader r = reader_of_bytes(" 5 \r\n\r\n-1 \r\n 0 ,7\r\n");
-    EXPECT_EQ(read_integer(r), std::optional<std::int16_t>(5));
+    EXPECT_EQ(read_integer(r), std::int16_t(5));
     EXPECT_EQ(r.line, 2);
-    EXPECT_EQ(read_text(r), std::optional<std::string>(""));  // not the rest of line 1
-    EXPECT_EQ(read_integer(r), std::optional<std::int16_t>(-1));
-    EXPECT_EQ(read_integer(r), std::optional<std::int16_t>(0));
-    EXPECT_EQ(read_integer(r), std::optional<std::int16_t>(7));
+    EXPECT_EQ(read_text(r), std::string(""));  // not the rest of line 1
+    EXPECT_EQ(read_integer(r), std::int16_t(-1));
+    EXPECT_EQ(read_integer(r), std::int16_t(0));
+    EXPECT_EQ(read_integer(r), std::int16_t(7));
     EXPECT_TRUE(at_end(r));
 }
 
@@ -186,7 +183,7 @@ TEST(field_reader, reads_numbers_as_the_table_holds_them) {
     };
     for (const row& r : rows) {
         field_reader reader = reader_of_bytes(r.bytes);
-        EXPECT_EQ(read_number(reader), std::optional<float>(r.value)) << r.bytes;
+        EXPECT_EQ(read_number(reader), r.value) << r.bytes;
         EXPECT_TRUE(at_end(reader)) << r.bytes;
     }
 }
@@ -204,7 +201,6 @@ TEST(field_reader, a_field_that_is_not_what_is_asked_for_is_an_error_naming_the_
         {"past the end", kind::integer, "", "3 行目: ファイルが途中で終わっています"},
         {"past the end, text", kind::text, "", "3 行目: ファイルが途中で終わっています"},
         {"blanks then the end", kind::number, "   ", "3 行目: ファイルが途中で終わっています"},
-        {"empty number field", kind::integer, "\r\n", "3 行目: 数値がありません"},
         {"empty number before a comma", kind::number, ",5\r\n", "3 行目: 数値がありません"},
         {"letters", kind::integer, "abc\r\n", "3 行目: 数値ではありません（「abc」）"},
         {"full-width digits", kind::number, "\x82\x54\r\n", "3 行目: 数値ではありません（「５」）"},
@@ -229,42 +225,71 @@ TEST(field_reader, a_field_that_is_not_what_is_asked_for_is_an_error_naming_the_
     };
     for (const row& r : rows) {
         field_reader reader = reader_of_bytes(std::string(" 1 \r\nok\r\n") + r.bytes);
-        ASSERT_EQ(read_integer(reader), std::optional<std::int16_t>(1));
-        ASSERT_EQ(read_text(reader), std::optional<std::string>("ok"));
+        ASSERT_EQ(read_integer(reader), std::int16_t(1));
+        ASSERT_EQ(read_text(reader), std::string("ok"));
         bool got = false;
         switch (r.asked) {
             case kind::integer:
-                got = read_integer(reader).has_value();
+                got = read_integer(reader).ok();
                 break;
             case kind::number:
-                got = read_number(reader).has_value();
+                got = read_number(reader).ok();
                 break;
             case kind::text:
-                got = read_text(reader).has_value();
+                got = read_text(reader).ok();
                 break;
         }
         EXPECT_FALSE(got) << r.name;
-        EXPECT_FALSE(reader.result.ok) << r.name;
-        EXPECT_EQ(reader.result.detail, r.detail) << r.name;
+        EXPECT_FALSE(reader.error.empty()) << r.name;
+        EXPECT_EQ(reader.error, r.detail) << r.name;
         // The error sticks: a good field after it is not read as if nothing had happened.
         field_reader again = reader;
         again.bytes += "\r\n 4 \r\n";
-        EXPECT_EQ(read_text(again), std::nullopt) << r.name;
+        EXPECT_FALSE(read_text(again).ok()) << r.name;
+    }
+}
+
+TEST(field_reader, an_empty_line_read_as_a_number_is_0_but_an_empty_field_is_not) {
+    struct row {
+        const char* name;
+        const char* bytes;
+        bool integer;
+        const char* detail;  // empty: the field reads as 0
+    };
+    const row rows[] = {
+        {"empty line, integer", "\r\n", true, ""},
+        {"empty line, number", "\r\n", false, ""},
+        {"blanks only, integer", "   \r\n", true, ""},
+        {"lone LF line, number", "\n", false, ""},
+        {"empty before a comma", ",5\r\n", false, "3 行目: 数値がありません"},
+        {"empty between commas", "4,,5\r\n", true, "3 行目: 数値がありません"},
+        {"empty after a comma", "4,\r\n", true, "3 行目: 数値がありません"},
+    };
+    for (const row& r : rows) {
+        field_reader reader = reader_of_bytes(std::string(" 1 \r\nok\r\n") + r.bytes);
+        ASSERT_EQ(read_integer(reader), std::int16_t(1));
+        ASSERT_EQ(read_text(reader), std::string("ok"));
+        if (std::string_view(r.bytes).starts_with("4,")) {
+            ASSERT_EQ(read_integer(reader), std::int16_t(4)) << r.name;
+        }
+        const bool read =
+            r.integer ? read_integer(reader) == std::int16_t(0) : read_number(reader) == 0.0f;
+        EXPECT_EQ(read, *r.detail == '\0') << r.name;
+        EXPECT_EQ(reader.error, r.detail) << r.name;
     }
 }
 
 TEST(field_file, opening_a_missing_file_says_so) {
-    storage_test::temp_folder folder;
-    io_result error;
-    EXPECT_EQ(open_field_file(folder / "help.dat", &error), std::nullopt);
-    EXPECT_FALSE(error.ok);
-    EXPECT_EQ(error.detail, "help.dat が見つかりません");
+    temp_folder folder;
+    const result<field_reader> missing = open_field_file(folder / "help.dat");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.detail(), "help.dat が見つかりません");
 
     std::filesystem::create_directory(folder / "jyoho.dat");  // there, but cannot be read
-    error = {};
-    EXPECT_EQ(open_field_file(folder / "jyoho.dat", &error), std::nullopt);
-    EXPECT_FALSE(error.ok);
-    EXPECT_TRUE(error.detail.starts_with("jyoho.dat を読み込めませんでした: ")) << error.detail;
+    const result<field_reader> unreadable = open_field_file(folder / "jyoho.dat");
+    EXPECT_FALSE(unreadable.ok());
+    EXPECT_TRUE(unreadable.detail().starts_with("jyoho.dat を読み込めませんでした: "))
+        << unreadable.detail();
 }
 
 }  // namespace

@@ -6,21 +6,15 @@
 #include <functional>
 #include <sstream>
 
-#include "storage_helpers.h"
+#include "support/files.h"
 
 namespace {
-
-using storage_test::dump;
-using storage_test::joined_lines;
-using storage_test::lines_of;
-using storage_test::put_bytes;
-using storage_test::temp_folder;
 
 std::vector<std::string> written_lines(const payslip_workspace& ws) {
     std::ostringstream out;
     const io_result r = write_settings(out, ws);
-    EXPECT_TRUE(r.ok) << r.detail;
-    return lines_of(out.str());
+    EXPECT_TRUE(r.ok()) << r.detail();
+    return split_lines(out.str());
 }
 
 payslip_workspace no_flags() {
@@ -93,11 +87,22 @@ TEST(settings_file, settings_lock_and_dependents_come_back) {
     EXPECT_EQ(lines[69], " 3 ");
 
     // Lines after the 70th are not read.
-    field_reader r = reader_of_bytes(joined_lines(lines) + " 9 \r\nabc\r\n");
-    payslip_workspace back = initial_workspace();
-    const io_result read = read_settings(r, back);
-    EXPECT_TRUE(read.ok) << read.detail;
-    EXPECT_EQ(dump(back), dump(ws));
+    field_reader r = reader_of_bytes(join_lines(lines) + " 9 \r\nabc\r\n");
+    const result<payslip_workspace> read = read_settings(r, initial_workspace());
+    ASSERT_TRUE(read.ok()) << read.detail();
+    EXPECT_EQ(dump(*read), dump(ws));
+}
+
+TEST(settings_file, an_empty_line_reads_as_0) {
+    std::vector<std::string> lines = written_lines(distinct_settings());
+    lines[0] = "";  // a_b1, 1 before
+    lines[9] = "";  // mem1_chk1_4
+    field_reader r = reader_of_bytes(join_lines(lines));
+    const result<payslip_workspace> read = read_settings(r, initial_workspace());
+    ASSERT_TRUE(read.ok()) << read.detail();
+    EXPECT_EQ(read->a_b1, 0);
+    EXPECT_EQ(read->mem[0][0][3], 0);
+    EXPECT_EQ(read->payslips[2].dependents_index, 3);  // nothing after it moved
 }
 
 TEST(settings_file, a_bad_file_leaves_the_settings_as_they_were) {
@@ -125,40 +130,33 @@ TEST(settings_file, a_bad_file_leaves_the_settings_as_they_were) {
          "settei.dat の 3 行目: 数値ではありません（「x」）"},
         {"method a fraction", [](auto& lines) { lines[4] = "0.5"; },
          "settei.dat の 5 行目: 整数ではありません（「0.5」）"},
-        {"empty line", [](auto& lines) { lines[9] = ""; },
+        {"empty field before a comma", [](auto& lines) { lines[9] = ",1"; },
          "settei.dat の 10 行目: 数値がありません"},
     };
     for (const row& r : rows) {
         temp_folder folder;
         std::vector<std::string> lines = written_lines(initial_workspace());
         r.spoil(lines);
-        put_bytes(folder / "settei.dat", joined_lines(lines));
+        write_bytes(folder / "settei.dat", join_lines(lines));
 
-        payslip_workspace ws = distinct_settings();
-        const std::string before = dump(ws);
-        bool existed = false;
-        const io_result loaded = load_settings(folder / "settei.dat", ws, &existed);
-        EXPECT_FALSE(loaded.ok) << r.name;
-        EXPECT_EQ(loaded.detail, r.detail) << r.name;
-        EXPECT_TRUE(existed) << r.name;
-        EXPECT_EQ(dump(ws), before) << r.name;
+        const auto loaded = load_settings(folder / "settei.dat", distinct_settings());
+        EXPECT_FALSE(loaded.ok()) << r.name;
+        EXPECT_EQ(loaded.detail(), r.detail) << r.name;
     }
 }
 
 TEST(settings_file, saved_loaded_and_a_missing_file_keeps_the_defaults) {
     temp_folder folder;
     const auto file = folder / "settei.dat";
-    payslip_workspace ws = initial_workspace();
-    bool existed = true;
-    EXPECT_TRUE(load_settings(file, ws, &existed).ok);
-    EXPECT_FALSE(existed);
-    EXPECT_EQ(dump(ws), dump(initial_workspace()));
+    const auto missing = load_settings(file, initial_workspace());
+    ASSERT_TRUE(missing.ok()) << missing.detail();
+    EXPECT_FALSE(missing->has_value());  // no file: the caller keeps its defaults
 
-    ASSERT_TRUE(save_settings(file, distinct_settings()).ok);
-    const io_result loaded = load_settings(file, ws, &existed);
-    EXPECT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_TRUE(existed);
-    EXPECT_EQ(dump(ws), dump(distinct_settings()));
+    ASSERT_TRUE(save_settings(file, distinct_settings()).ok());
+    const auto loaded = load_settings(file, initial_workspace());
+    ASSERT_TRUE(loaded.ok()) << loaded.detail();
+    ASSERT_TRUE(loaded->has_value());
+    EXPECT_EQ(dump(**loaded), dump(distinct_settings()));
 }
 
 }  // namespace

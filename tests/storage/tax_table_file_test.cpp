@@ -6,22 +6,17 @@
 
 #include <array>
 
-#include "storage_helpers.h"
+#include "support/files.h"
 
 namespace {
-
-using storage_test::bytes_of;
-using storage_test::put_bytes;
-using storage_test::temp_folder;
 
 const std::filesystem::path shipped = std::filesystem::path(SHIPPED_DATA_DIR) / "gensen.csv";
 
 using row_values = std::array<float, tax_table_columns>;
 
 TEST(tax_table_file, the_shipped_table_loads_row_by_row) {
-    io_result error;
-    const std::optional<tax_table> table = load_tax_table(shipped, &error);
-    ASSERT_TRUE(table) << error.detail;
+    const result<tax_table> table = load_tax_table(shipped);
+    ASSERT_TRUE(table) << table.detail();
     EXPECT_EQ(table->rows[0], (row_values{0, 88000, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(table->rows[1], (row_values{88000, 89000, 130, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(table->rows[165],
@@ -33,20 +28,19 @@ TEST(tax_table_file, the_shipped_table_loads_row_by_row) {
 }
 
 TEST(tax_table_file, line_ends_and_extra_values_do_not_matter) {
-    io_result error;
-    const tax_table expected = load_tax_table(shipped, &error).value();
+    const tax_table expected = load_tax_table(shipped).value();
 
-    std::string lf_only = bytes_of(shipped);
+    std::string lf_only = file_bytes(shipped);
     std::erase(lf_only, '\r');
     const std::string variants[] = {
-        lf_only,                                 // edited on another system
-        bytes_of(shipped) + "1,2,3\r\nabc\r\n",  // anything after the 1,660th value is not read
+        lf_only,                                   // edited on another system
+        file_bytes(shipped) + "1,2,3\r\nabc\r\n",  // anything after the 1,660th value is not read
     };
     for (const std::string& bytes : variants) {
         temp_folder folder;
-        put_bytes(folder / "gensen.csv", bytes);
-        const std::optional<tax_table> table = load_tax_table(folder / "gensen.csv", &error);
-        ASSERT_TRUE(table) << error.detail;
+        write_bytes(folder / "gensen.csv", bytes);
+        const result<tax_table> table = load_tax_table(folder / "gensen.csv");
+        ASSERT_TRUE(table) << table.detail();
         EXPECT_EQ(table->rows, expected.rows);
     }
 }
@@ -66,10 +60,9 @@ TEST(tax_table_file, a_table_that_cannot_be_used_is_refused_with_the_reason) {
         if (r.fixture)
             std::filesystem::copy_file(std::filesystem::path(TEST_DATA_DIR) / r.fixture,
                                        folder / "gensen.csv");
-        io_result error;
-        EXPECT_EQ(load_tax_table(folder / "gensen.csv", &error), std::nullopt) << r.detail;
-        EXPECT_FALSE(error.ok);
-        EXPECT_EQ(error.detail, r.detail);
+        const result<tax_table> table = load_tax_table(folder / "gensen.csv");
+        EXPECT_FALSE(table.ok()) << r.detail;
+        EXPECT_EQ(table.detail(), r.detail);
     }
 }
 

@@ -9,16 +9,9 @@
 
 #include "storage/settings_file.h"
 #include "storage/shift_jis.h"
-#include "storage_helpers.h"
+#include "support/files.h"
 
 namespace {
-
-using storage_test::bytes_of;
-using storage_test::dump;
-using storage_test::joined_lines;
-using storage_test::lines_of;
-using storage_test::put_bytes;
-using storage_test::temp_folder;
 
 // Calls f(text, line) for the 88 texts of jyoho.dat with the line each one belongs on.
 template <class F>
@@ -70,7 +63,7 @@ payslip_workspace marked_workspace() {
 std::string written(const payslip_workspace& ws) {
     std::ostringstream out;
     const io_result r = write_workspace(out, ws);
-    EXPECT_TRUE(r.ok) << r.detail;
+    EXPECT_TRUE(r.ok()) << r.detail();
     return out.str();
 }
 
@@ -79,7 +72,7 @@ std::string text_of(const std::string& sjis_line) {
 }
 
 TEST(workspace_file, a_first_start_writes_90_lines_with_no_year_or_month_chosen) {
-    const std::vector<std::string> lines = lines_of(written(initial_workspace()));
+    const std::vector<std::string> lines = split_lines(written(initial_workspace()));
     ASSERT_EQ(lines.size(), 90u);
     EXPECT_EQ(lines[0], "-1 ");
     EXPECT_EQ(lines[1], "-1 ");
@@ -103,7 +96,7 @@ TEST(workspace_file, every_value_has_its_own_line_and_comes_back) {
     ws.payslips[2].deduction_total = "12,345";  // line 89: the right payslip's deductions total
     ws.payslips[2].gross_total = "250000";      // line 90: its gross pay
     const std::string bytes = written(ws);
-    const std::vector<std::string> lines = lines_of(bytes);
+    const std::vector<std::string> lines = split_lines(bytes);
     ASSERT_EQ(lines.size(), 90u);
     EXPECT_EQ(lines[0], " 1 ");
     EXPECT_EQ(lines[1], " 2 ");
@@ -120,10 +113,9 @@ TEST(workspace_file, every_value_has_its_own_line_and_comes_back) {
     ws.payslips[2].deduction_total = "12,345";
     ws.payslips[2].gross_total = "250000";
     field_reader r = reader_of_bytes(bytes);
-    payslip_workspace back = initial_workspace();
-    const io_result read = read_workspace(r, back);
-    EXPECT_TRUE(read.ok) << read.detail;
-    EXPECT_EQ(dump(back), dump(ws));
+    const result<payslip_workspace> read = read_workspace(r, initial_workspace());
+    ASSERT_TRUE(read.ok()) << read.detail();
+    EXPECT_EQ(dump(*read), dump(ws));
     EXPECT_TRUE(at_end(r));
 }
 
@@ -136,11 +128,10 @@ TEST(workspace_file, texts_typed_in_any_box_come_back_unchanged) {
     ws.period.month_index = 11;
     int i = 0;
     each_text_line(ws, [&](std::string& text, int) { text = typed[i++ % std::size(typed)]; });
-    payslip_workspace back = initial_workspace();
     field_reader r = reader_of_bytes(written(ws));
-    const io_result read = read_workspace(r, back);
-    EXPECT_TRUE(read.ok) << read.detail;
-    EXPECT_EQ(dump(back), dump(ws));
+    const result<payslip_workspace> read = read_workspace(r, initial_workspace());
+    ASSERT_TRUE(read.ok()) << read.detail();
+    EXPECT_EQ(dump(*read), dump(ws));
 }
 
 TEST(workspace_file, a_text_that_cannot_be_stored_is_named_and_the_old_file_kept) {
@@ -169,16 +160,16 @@ TEST(workspace_file, a_text_that_cannot_be_stored_is_named_and_the_old_file_kept
     for (const row& r : rows) {
         temp_folder folder;
         const auto file = folder / "jyoho.dat";
-        ASSERT_TRUE(save_workspace(file, marked_workspace()).ok);
-        const std::string before = bytes_of(file);
+        ASSERT_TRUE(save_workspace(file, marked_workspace()).ok());
+        const std::string before = file_bytes(file);
 
         payslip_workspace ws = marked_workspace();
         r.type(ws);
         const io_result saved = save_workspace(file, ws);
-        EXPECT_FALSE(saved.ok) << r.name;
-        EXPECT_EQ(saved.detail, std::string("jyoho.dat を保存できませんでした: ") + r.detail)
+        EXPECT_FALSE(saved.ok()) << r.name;
+        EXPECT_EQ(saved.detail(), std::string("jyoho.dat を保存できませんでした: ") + r.detail)
             << r.name;
-        EXPECT_EQ(bytes_of(file), before) << r.name;
+        EXPECT_EQ(file_bytes(file), before) << r.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "jyoho.dat.new")) << r.name;
     }
 }
@@ -191,18 +182,17 @@ TEST(workspace_file, year_and_month_are_rounded_positions_their_boxes_can_take) 
     };
     const row rows[] = {
         {"-1 ", "-1 ", -1, -1}, {" 0 ", " 0 ", 0, 0},    {" 10 ", " 11 ", 10, 11},
-        {"10.4", "2.6", 10, 3}, {"-1.4", "-0.4", -1, 0},
+        {"10.4", "2.6", 10, 3}, {"-1.4", "-0.4", -1, 0}, {"", "", 0, 0},  // empty lines: 0
     };
     for (const row& r : rows) {
-        std::vector<std::string> lines = lines_of(written(marked_workspace()));
+        std::vector<std::string> lines = split_lines(written(marked_workspace()));
         lines[0] = r.year;
         lines[1] = r.month;
-        field_reader reader = reader_of_bytes(joined_lines(lines));
-        payslip_workspace ws = initial_workspace();
-        const io_result read = read_workspace(reader, ws);
-        EXPECT_TRUE(read.ok) << r.year << " " << r.month << ": " << read.detail;
-        EXPECT_EQ(ws.period.year_index, r.year_index) << r.year;
-        EXPECT_EQ(ws.period.month_index, r.month_index) << r.month;
+        field_reader reader = reader_of_bytes(join_lines(lines));
+        const result<payslip_workspace> read = read_workspace(reader, initial_workspace());
+        ASSERT_TRUE(read.ok()) << r.year << " " << r.month << ": " << read.detail();
+        EXPECT_EQ(read->period.year_index, r.year_index) << r.year;
+        EXPECT_EQ(read->period.month_index, r.month_index) << r.month;
     }
 }
 
@@ -225,8 +215,12 @@ TEST(workspace_file, a_bad_file_leaves_the_workspace_as_it_was) {
          "jyoho.dat の 2 行目: 月の値 -2 は範囲外です（-1～11）"},
         {"year not a number", [](auto& lines) { lines[0] = to_shift_jis("２０１０").value(); },
          "jyoho.dat の 1 行目: 数値ではありません（「２０１０」）"},
-        {"month empty", [](auto& lines) { lines[1] = ""; },
+        {"month an empty field", [](auto& lines) { lines[1] = ",2"; },
          "jyoho.dat の 2 行目: 数値がありません"},
+        {"year beyond every integer", [](auto& lines) { lines[0] = "100000000000000000000"; },
+         "jyoho.dat の 1 行目: 年の値 範囲外の数 は範囲外です（-1～10）"},
+        {"month far below", [](auto& lines) { lines[1] = "-1e20"; },
+         "jyoho.dat の 2 行目: 数値ではありません（「-1e20」）"},
         {"broken Shift_JIS on line 50", [](auto& lines) { lines[49] = "\x82"; },
          "jyoho.dat の 50 行目: Shift_JIS として読めない文字があります"},
         {"unclosed quote on line 20", [](auto& lines) { lines[19] = "\"1,000"; },
@@ -234,19 +228,13 @@ TEST(workspace_file, a_bad_file_leaves_the_workspace_as_it_was) {
     };
     for (const row& r : rows) {
         temp_folder folder;
-        std::vector<std::string> lines = lines_of(written(marked_workspace()));
+        std::vector<std::string> lines = split_lines(written(marked_workspace()));
         r.spoil(lines);
-        put_bytes(folder / "jyoho.dat", joined_lines(lines));
+        write_bytes(folder / "jyoho.dat", join_lines(lines));
 
-        payslip_workspace ws = initial_workspace();
-        ws.payslips[0].employee_name = "画面の氏名";
-        const std::string before = dump(ws);
-        bool existed = false;
-        const io_result loaded = load_workspace(folder / "jyoho.dat", ws, &existed);
-        EXPECT_FALSE(loaded.ok) << r.name;
-        EXPECT_EQ(loaded.detail, r.detail) << r.name;
-        EXPECT_TRUE(existed) << r.name;
-        EXPECT_EQ(dump(ws), before) << r.name;
+        const auto loaded = load_workspace(folder / "jyoho.dat", initial_workspace());
+        EXPECT_FALSE(loaded.ok()) << r.name;
+        EXPECT_EQ(loaded.detail(), r.detail) << r.name;
     }
 }
 
@@ -254,25 +242,20 @@ TEST(workspace_file, a_missing_file_is_a_first_start_not_an_error) {
     temp_folder folder;
     payslip_workspace ws = initial_workspace();
     ws.payslips[2].shop_name = "settei.dat から戻った店";
-    const std::string before = dump(ws);
-    bool existed = true;
-    const io_result loaded = load_workspace(folder / "jyoho.dat", ws, &existed);
-    EXPECT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_FALSE(existed);
-    EXPECT_EQ(dump(ws), before);
+    const auto loaded = load_workspace(folder / "jyoho.dat", ws);
+    ASSERT_TRUE(loaded.ok()) << loaded.detail();
+    EXPECT_FALSE(loaded->has_value());
 }
 
 TEST(workspace_file, saved_and_loaded_through_the_program_folder) {
     temp_folder folder;
     payslip_workspace ws = marked_workspace();
     ws.payslips[1].employee_name = "髙橋　～";
-    ASSERT_TRUE(save_workspace(folder / "jyoho.dat", ws).ok);
-    payslip_workspace back = initial_workspace();
-    bool existed = false;
-    const io_result loaded = load_workspace(folder / "jyoho.dat", back, &existed);
-    EXPECT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_TRUE(existed);
-    EXPECT_EQ(dump(back), dump(ws));
+    ASSERT_TRUE(save_workspace(folder / "jyoho.dat", ws).ok());
+    const auto loaded = load_workspace(folder / "jyoho.dat", initial_workspace());
+    ASSERT_TRUE(loaded.ok()) << loaded.detail();
+    ASSERT_TRUE(loaded->has_value());
+    EXPECT_EQ(dump(**loaded), dump(ws));
 }
 
 // A payslip file is the workspace's 90 values followed by the settings' 70 on one stream.
@@ -282,16 +265,17 @@ TEST(workspace_file, workspace_and_settings_share_one_stream) {
     ws.jido_hyo3 = 1;
     ws.payslips[1].dependents_index = 7;
     std::ostringstream out;
-    ASSERT_TRUE(write_workspace(out, ws).ok);
-    ASSERT_TRUE(write_settings(out, ws).ok);
-    ASSERT_EQ(lines_of(out.str()).size(), 160u);
+    ASSERT_TRUE(write_workspace(out, ws).ok());
+    ASSERT_TRUE(write_settings(out, ws).ok());
+    ASSERT_EQ(split_lines(out.str()).size(), 160u);
 
     field_reader r = reader_of_bytes(out.str());
-    payslip_workspace back = initial_workspace();
-    ASSERT_TRUE(read_workspace(r, back).ok) << r.result.detail;
-    ASSERT_TRUE(read_settings(r, back).ok) << r.result.detail;
+    const result<payslip_workspace> texts = read_workspace(r, initial_workspace());
+    ASSERT_TRUE(texts.ok()) << texts.detail();
+    const result<payslip_workspace> back = read_settings(r, *texts);
+    ASSERT_TRUE(back.ok()) << back.detail();
     EXPECT_TRUE(at_end(r));
-    EXPECT_EQ(dump(back), dump(ws));
+    EXPECT_EQ(dump(*back), dump(ws));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // A program folder of its own for each test: a temporary folder, with or without the tax table.
 #pragma once
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 class program_folder {
 public:
@@ -12,11 +13,11 @@ public:
     // The folder holds a copy of the shipped gensen.csv unless asked not to.
     explicit program_folder(tax_table_file table = with_tax_table);
 
-    [[nodiscard]] std::filesystem::path path() const;
-    [[nodiscard]] std::filesystem::path file(const std::string& name) const;
+    [[nodiscard]] std::filesystem::path path() const { return dir_.path(); }
+    [[nodiscard]] std::filesystem::path file(const std::string& name) const { return dir_ / name; }
     // The names of everything in the folder, sorted: what a run has left behind.
-    [[nodiscard]] std::vector<std::string> names() const;
+    [[nodiscard]] std::vector<std::string> names() const { return dir_.names(); }
 
 private:
-    QTemporaryDir dir_;
+    temp_folder dir_;
 };

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/data_files.h"
+#include "support/files.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 

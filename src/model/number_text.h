@@ -1,0 +1,24 @@
+// Amount texts and numbers: reading what the user typed, and writing figures back into the boxes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text with full-width forms made half-width, as a Japanese input method types them:
+// U+FF01..U+FF5E (digits, signs, full stop, comma, Latin letters and the other ASCII marks)
+// become ASCII, the ideographic space U+3000 a blank, and the minus sign U+2212 "-". Every other
+// character stays as it is. "３１" gives "31".
+[[nodiscard]] std::string half_width(std::string_view utf8);
+
+// The number an amount text stands for: blanks trimmed, full-width forms made half-width, then
+// the leading number (sign, digits, one ".", exponent E or D). No leading number gives 0.
+[[nodiscard]] double amount_value(std::string_view text);
+
+// The leading number of a text as the calculation reads its own totals back: no trimming and no
+// full-width conversion. No leading number gives 0.
+[[nodiscard]] double leading_number(std::string_view text);
+
+// The text written for a number: rounded to `digits` significant digits (7 for single-precision
+// amounts, 15 for double-precision results), positional from 0.0001 up to below 10^digits, else
+// exponent form such as 1.234568E+07 or 1.5E-05. No digit grouping.
+[[nodiscard]] std::string number_text(double value, int digits);

@@ -1,0 +1,62 @@
+// Start-up's reading of the program's folder: what is read, what is set aside, what is told.
+#include "storage/program_files.h"
+
+#include "storage/field_file.h"
+#include "storage/settings_file.h"
+#include "storage/tax_table_file.h"
+#include "storage/workspace_file.h"
+
+namespace {
+
+std::string name_of(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// One data file kept between runs: read over `base`, or set aside when it cannot be read.
+// Returns the file's values, or nullopt when there is none or it was set aside.
+std::optional<payslip_workspace> restore(
+    const std::filesystem::path& file, const char* fresh_start,
+    result<std::optional<payslip_workspace>> (*load)(const std::filesystem::path&,
+                                                     const payslip_workspace&),
+    const payslip_workspace& base, std::vector<std::string>& notes) {
+    result<std::optional<payslip_workspace>> read = load(file, base);
+    if (read) return std::move(read).value();
+
+    std::string note = name_of(file) + " を読み込めませんでした。\n" + read.detail() + "\n";
+    const result<std::filesystem::path> aside = set_aside_file(file);
+    if (aside)
+        note += "元のファイルは " + name_of(*aside) + " という名前で残し、" + fresh_start +
+                "から始めます。";
+    else
+        note += "元のファイルを別の名前で残せませんでした。\n" + aside.detail() + "\n" +
+                fresh_start + "から始めます。次に保存すると、元のファイルは上書きされます。";
+    notes.push_back(std::move(note));
+    return std::nullopt;
+}
+
+}  // namespace
+
+start_files load_program_files(const std::filesystem::path& folder) {
+    start_files files;
+
+    result<tax_table> table = load_tax_table(folder / "gensen.csv");
+    if (table)
+        files.table = std::move(table).value();
+    else
+        files.notes.push_back("税額表ファイル（gensen.csv）を読み込めませんでした。\n" +
+                              table.detail() + "\n税額表による所得税の計算はできません。");
+
+    // Settings first: classes, methods, remembered flags, the lock and the dependents.
+    if (auto settings = restore(folder / "settei.dat", "初期の設定", load_settings, files.workspace,
+                                files.notes))
+        files.workspace = std::move(*settings);
+    // Then the texts, the year and the month, over the settings just read.
+    if (auto texts = restore(folder / "jyoho.dat", "初期の内容", load_workspace, files.workspace,
+                             files.notes)) {
+        files.workspace = std::move(*texts);
+        files.texts_read = true;
+    }
+    copy_memory_to_row_flags(files.workspace);
+    return files;
+}

@@ -1,0 +1,201 @@
+// The main window's boxes and its record: gathering the boxes into a workspace, showing a
+// workspace in them, the copies between flag boxes and remembered flags, and the item lock.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "model/number_text.h"
+#include "ui/box_index.h"
+#include "ui/form1.h"
+#include "ui/layout.h"
+
+namespace {
+
+QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+std::string utf8_of(const QLineEdit* box) { return box->text().toStdString(); }
+
+// A list entry or a typed text as the user means it: "　１", "１" and "1" are all January.
+QString meaning(const QString& text) {
+    return QString::fromStdString(half_width(text.toStdString())).trimmed();
+}
+
+}  // namespace
+
+payslip_workspace Form1::read_boxes() const {
+    payslip_workspace ws = workspace_;
+    ws.period.year_index = std::int16_t(Combo1->currentIndex());
+    ws.period.month_index = std::int16_t(Combo2->currentIndex());
+    ws.period.from_month = utf8_of(Text11[0]);
+    ws.period.from_day = utf8_of(Text11[2]);
+    ws.period.to_month = utf8_of(Text11[1]);
+    ws.period.to_day = utf8_of(Text11[3]);
+    for (int p = 0; p < payslip_count; ++p) {
+        payslip& slip = ws.payslips[p];
+        slip.shop_name = utf8_of(Text10[p]);
+        slip.employee_name = utf8_of(Text1[p]);
+        for (int r = 0; r < row_count; ++r) {
+            const int i = form1_index::row(p, r);
+            slip.earnings[r].label = utf8_of(Text2[i]);
+            slip.earnings[r].amount = utf8_of(Text3[i]);
+            slip.deductions[r].label = utf8_of(Text6[i]);
+            slip.deductions[r].amount = utf8_of(Text7[i]);
+            for (int c = 0; c < 2; ++c) {
+                const int f = form1_index::flag(p, c, r);
+                slip.earnings[r].flags[c] = Check1[f]->isChecked() ? 1 : 0;
+                slip.deductions[r].flags[c] = Check2[f]->isChecked() ? 1 : 0;
+            }
+        }
+        slip.gross_label = utf8_of(Text5[form1_index::gross[p]]);
+        slip.gross_total = utf8_of(Text4[form1_index::gross[p]]);
+        slip.deduction_label = utf8_of(Text5[form1_index::deduction_total[p]]);
+        slip.deduction_total = utf8_of(Text4[form1_index::deduction_total[p]]);
+        slip.net_pay_label = utf8_of(Text8[p]);
+        slip.net_pay = utf8_of(Text9[p]);
+        slip.dependents_index = std::int16_t(Combo3[p]->currentIndex());
+    }
+    return ws;
+}
+
+void Form1::show_workspace(const payslip_workspace& ws) {
+    workspace_ = ws;  // the settings, the remembered flags and the lock state
+    for (int p = 0; p < payslip_count; ++p)
+        Combo3[p]->setCurrentIndex(ws.payslips[p].dependents_index);
+    show_texts(ws);
+    dis = 1;
+    gyaku_chk_set();
+    dis = 0;
+    lock_set();
+}
+
+// Shows the texts, the year and the month of `ws`; flags and dependents are not touched.
+void Form1::show_texts(const payslip_workspace& ws) {
+    Combo1->setCurrentIndex(ws.period.year_index);  // -1 empties the box
+    Combo2->setCurrentIndex(ws.period.month_index);
+    unchosen_text_ = {};
+    Text11[0]->setText(text_of(ws.period.from_month));
+    Text11[2]->setText(text_of(ws.period.from_day));
+    Text11[1]->setText(text_of(ws.period.to_month));
+    Text11[3]->setText(text_of(ws.period.to_day));
+    for (int p = 0; p < payslip_count; ++p) {
+        const payslip& slip = ws.payslips[p];
+        Text10[p]->setText(text_of(slip.shop_name));
+        Text1[p]->setText(text_of(slip.employee_name));
+        for (int r = 0; r < row_count; ++r) {
+            const int i = form1_index::row(p, r);
+            Text2[i]->setText(text_of(slip.earnings[r].label));
+            Text6[i]->setText(text_of(slip.deductions[r].label));
+        }
+        show_results(p, slip);
+        Text5[form1_index::gross[p]]->setText(text_of(slip.gross_label));
+        Text5[form1_index::deduction_total[p]]->setText(text_of(slip.deduction_label));
+        Text8[p]->setText(text_of(slip.net_pay_label));
+    }
+}
+
+// Writes the texts a calculation changes into payslip p's boxes: amounts, totals and net pay.
+void Form1::show_results(int p, const payslip& slip) {
+    for (int r = 0; r < row_count; ++r) {
+        const int i = form1_index::row(p, r);
+        Text3[i]->setText(text_of(slip.earnings[r].amount));
+        Text7[i]->setText(text_of(slip.deductions[r].amount));
+    }
+    Text4[form1_index::gross[p]]->setText(text_of(slip.gross_total));
+    Text4[form1_index::deduction_total[p]]->setText(text_of(slip.deduction_total));
+    Text9[p]->setText(text_of(slip.net_pay));
+}
+
+// Leaving a list after typing into it. What the box shows must be what is stored and printed:
+// a typed text that names an entry ("10", "１０" or "　10" in the month list) chooses it; any
+// other text gives way to the entry chosen before. Merely passing through a list changes
+// nothing, so a year that was never chosen stays unchosen.
+void Form1::on_list_edited(QComboBox* list) {
+    QLineEdit* edit = list->lineEdit();
+    if (!edit->isModified()) return;
+    const QString typed = meaning(edit->text());
+    int chosen = -1;
+    for (int i = 0; i < list->count() && !typed.isEmpty(); ++i)
+        if (meaning(list->itemText(i)) == typed) chosen = i;
+    if (chosen >= 0) list->setCurrentIndex(chosen);
+    list->setEditText(list->currentIndex() >= 0 ? list->itemText(list->currentIndex())
+                                                : shown_when_unchosen(list));
+    edit->setModified(false);
+}
+
+QString Form1::shown_when_unchosen(const QComboBox* list) const {
+    if (list == Combo1) return unchosen_text_[0];
+    if (list == Combo2) return unchosen_text_[1];
+    return {};
+}
+
+// --- item flags and the item lock ---
+
+void Form1::chk_set() {
+    for (int p = 0; p < payslip_count; ++p)
+        for (int k = 0; k < 2; ++k)
+            for (int m = 0; m < flag_count; ++m) {
+                const auto& boxes = k == earnings_section ? Check1 : Check2;
+                workspace_.mem[p][k][m] =
+                    boxes[form1_index::flag(p, m / row_count, m % row_count)]->isChecked() ? 1 : 0;
+            }
+    workspace_.mem_rock = Check4->isChecked() ? 1 : 0;
+}
+
+void Form1::gyaku_chk_set() {
+    for (int p = 0; p < payslip_count; ++p)
+        for (int k = 0; k < 2; ++k)
+            for (int m = 0; m < flag_count; ++m) {
+                const auto& boxes = k == earnings_section ? Check1 : Check2;
+                boxes[form1_index::flag(p, m / row_count, m % row_count)]->setChecked(
+                    workspace_.mem[p][k][m] != 0);
+            }
+    Check4->setChecked(workspace_.mem_rock != 0);
+}
+
+void Form1::lock_set() {
+    const bool locked = Check4->isChecked();
+    const QColor colour = locked ? lock_grey : QApplication::palette().color(QPalette::Base);
+    const auto govern_box = [&](QLineEdit* box) {
+        box->setReadOnly(locked);
+        set_box_colour(box, colour);
+    };
+    for (int p = 0; p < payslip_count; ++p) {
+        govern_box(Text1[p]);
+        govern_box(Text10[p]);
+        set_box_colour(Combo3[p], colour);  // the frame around the text part
+        set_box_colour(Combo3[p]->lineEdit(), colour);
+        Combo3[p]->lineEdit()->setReadOnly(locked);  // eventFilter() keeps the list shut
+        for (int r = 0; r < row_count; ++r) {
+            govern_box(Text2[form1_index::row(p, r)]);
+            if (!form1_index::always_grey_deduction_label(r))
+                govern_box(Text6[form1_index::row(p, r)]);
+            for (int c = 0; c < 2; ++c) {
+                Check1[form1_index::flag(p, c, r)]->setEnabled(!locked);
+                if (!form1_index::always_disabled_deduction_flag(c, r))
+                    Check2[form1_index::flag(p, c, r)]->setEnabled(!locked);
+            }
+        }
+    }
+}
+
+// While the lock holds, a dependents list neither opens nor changes by key or wheel.
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    for (QComboBox* list : Combo3) {
+        if (watched != list || !list->lineEdit()->isReadOnly()) continue;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+            }
+            default:
+                return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,169 @@
+// Layout helpers every window shares: placing, captions, boxes, lists, buttons and frame lines.
+#include "ui/layout.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
+
+QFont font_named(const char* family, double points) {
+    QFont font(QString::fromUtf8(family));
+    font.setPointSizeF(points);
+    return font;
+}
+
+QString indexed(const char* control, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
+}
+
+void set_box_colour(QWidget* box, const QColor& colour) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+QLineEdit* new_box(QWidget* parent, const QString& name, const QRect& where,
+                   Qt::Alignment alignment) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(where);
+    box->setAlignment(alignment | Qt::AlignVCenter);
+    return box;
+}
+
+QLineEdit* new_grey_box(QWidget* parent, const QString& name, const QRect& where,
+                        Qt::Alignment alignment) {
+    QLineEdit* box = new_box(parent, name, where, alignment);
+    box->setReadOnly(true);
+    set_box_colour(box, lock_grey);
+    return box;
+}
+
+namespace {
+
+// The width a line edit draws its text in: inside its frame, less its text margins and the two
+// pixels it keeps free on either side, less one for the cursor.
+int text_room(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+// Figures are shown in a font whose digits are all one width and narrow enough that seven
+// characters fit an amount box and ten a total box.
+QFont figure_font() { return font_named("ＭＳ ゴシック", 8.25); }
+
+void fit_figure(QLineEdit* box) {
+    const QFont base = figure_font();
+    const QString text = box->text();
+    QFont font = base;
+    const int room = text_room(box);
+    for (double points = base.pointSizeF();
+         QFontMetrics(font).horizontalAdvance(text) > room && points > 4;) {
+        points -= 0.25;
+        font.setPointSizeF(points);
+    }
+    if (box->font() != font) box->setFont(font);
+    box->setToolTip(font == base ? QString() : text);
+}
+
+}  // namespace
+
+void keep_figures_whole(QLineEdit* box) {
+    fit_figure(box);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { fit_figure(box); });
+}
+
+QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
+                    Qt::Alignment alignment) {
+    auto* caption = new QLabel(text, parent);
+    caption->setGeometry(where);
+    caption->setAlignment(alignment | Qt::AlignVCenter);
+    caption->setAutoFillBackground(true);  // the parent's colour, over any line beneath
+    return caption;
+}
+
+QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
+                    const std::vector<const char*>& entries) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);  // typing never adds an entry to the list
+    // No completion while typing: in the month list "１" would complete to "１０".
+    list->setCompleter(nullptr);
+    // Leaving the box would otherwise choose the entry its text matches, even when nothing was
+    // typed; the window decides what a typed text chooses.
+    QObject::disconnect(list->lineEdit(), SIGNAL(editingFinished()), list, nullptr);
+    for (const char* entry : entries) list->addItem(QString::fromUtf8(entry));
+    list->setGeometry(where);
+    return list;
+}
+
+QPushButton* new_button(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& where, std::optional<QColor> face, QStyle* face_style) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(where);
+    if (face) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, *face);
+        button->setPalette(palette);
+        if (face_style) button->setStyle(face_style);
+    }
+    return button;
+}
+
+void button_face_style::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                      QPainter* painter, const QWidget* widget) const {
+    if (element != PE_PanelButtonCommand) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // The face in the button's own colour, a little darker while pressed, in a thin frame.
+    const bool pressed = option->state & (State_Sunken | State_On);
+    const QColor face = option->palette.color(QPalette::Button);
+    const QRect r = option->rect.adjusted(0, 0, -1, -1);
+    painter->save();
+    painter->fillRect(r, pressed ? face.darker(115) : face);
+    painter->setPen(option->palette.color(QPalette::Shadow));
+    painter->drawRect(r);
+    if (option->state & State_HasFocus) {
+        painter->setPen(option->palette.color(QPalette::Highlight));
+        painter->drawRect(r.adjusted(1, 1, -1, -1));
+    }
+    painter->restore();
+}
+
+line_drawing::line_drawing(std::vector<QLine> lines, QWidget* parent)
+    : QWidget(parent), lines_(std::move(lines)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(parent->rect());
+    lower();
+}
+
+void line_drawing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLines(lines_.data(), int(lines_.size()));
+}
+
+void add_open_box(std::vector<QLine>& lines, int left, int top, int right, int bottom,
+                  const std::vector<std::pair<int, int>>& gaps, int corner_cut) {
+    int from = left;
+    for (const auto& [gap_left, gap_right] : gaps) {
+        lines.emplace_back(from, top, gap_left, top);
+        from = gap_right;
+    }
+    lines.emplace_back(from, top, right, top);
+    lines.emplace_back(right, top, right, bottom - corner_cut);
+    if (corner_cut > 0) lines.emplace_back(right, bottom - corner_cut, right - corner_cut, bottom);
+    lines.emplace_back(right - corner_cut, bottom, left, bottom);
+    lines.emplace_back(left, bottom, left, top);
+}

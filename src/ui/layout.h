@@ -1,0 +1,87 @@
+// Layout helpers every window shares: twips to pixels, placing controls as designed, captions,
+// boxes, lists and buttons in the program's look, and the thin lines that frame a section.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLine>
+#include <QProxyStyle>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// 15 twips to a pixel at 96 dots per inch; the only place twips become pixels.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+// A control's place from its designed left, top, width and height in twips.
+[[nodiscard]] inline QRect place(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type in
+
+// A font by the name the layout gives ("ＭＳ ゴシック"), at `points`.
+[[nodiscard]] QFont font_named(const char* family, double points = 8.25);
+
+// "Text3(9)": the object name of element `index` of control array `control`.
+[[nodiscard]] QString indexed(const char* control, int index);
+
+// The background colour of a box or list.
+void set_box_colour(QWidget* box, const QColor& colour);
+
+// A single-line text box.
+QLineEdit* new_box(QWidget* parent, const QString& name, const QRect& where,
+                   Qt::Alignment alignment = Qt::AlignLeft);
+// A box the user reads but never types in: lock grey and read-only.
+QLineEdit* new_grey_box(QWidget* parent, const QString& name, const QRect& where,
+                        Qt::Alignment alignment = Qt::AlignLeft);
+// Shows figures in a font whose digits are all one width and narrow enough that seven
+// characters fit an amount box (735 twips) and ten a total box (975 twips). A longer text is drawn
+// in a smaller font until it fits, with the whole text in the box's tooltip.
+void keep_figures_whole(QLineEdit* box);
+
+// A caption in its parent's background colour, so that no frame line shows through it.
+QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
+                    Qt::Alignment alignment = Qt::AlignLeft);
+
+// A list with an editable text part that never gains entries from typing.
+QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
+                    const std::vector<const char*>& entries);
+
+// A button; with a face colour, the face shows that colour, flat (see face_style).
+QPushButton* new_button(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& where, std::optional<QColor> face = std::nullopt,
+                        QStyle* face_style = nullptr);
+
+// The style that paints a coloured button's face in its own colour rather than as a light
+// gradient of it. One per window, owned by the window.
+class button_face_style : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+};
+
+// Lines drawn beneath their parent's controls: section frames, rules.
+class line_drawing : public QWidget {
+public:
+    line_drawing(std::vector<QLine> lines, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::vector<QLine> lines_;
+};
+
+// An open box of lines, in pixels: down the left from the top, across the bottom and up the
+// right, and the top edge with a gap from `gap_left` to `gap_right` where a heading stands.
+// `corner_cut` cuts the lower right corner with a slanted line of that size (0 for none).
+void add_open_box(std::vector<QLine>& lines, int left, int top, int right, int bottom,
+                  const std::vector<std::pair<int, int>>& gaps, int corner_cut = 0);

@@ -1,0 +1,121 @@
+// Files in tests, without Qt.
+#include "support/files.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "storage/shift_jis.h"
+
+temp_folder::temp_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "payslip-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::cerr << "cannot make a temp folder\n";
+        std::abort();
+    }
+    path_ = pattern;
+}
+
+temp_folder::~temp_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> temp_folder::names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) {
+        std::cerr << "cannot write " << file << '\n';
+        std::abort();
+    }
+}
+
+std::vector<std::string> split_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> file_lines(const std::filesystem::path& file) {
+    std::vector<std::string> lines = split_lines(file_bytes(file));
+    for (std::string& line : lines) line = from_shift_jis(line).value_or("<not Shift_JIS>");
+    return lines;
+}
+
+void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        const auto sjis = to_shift_jis(line);
+        if (!sjis) {
+            std::cerr << "not Shift_JIS: " << line << '\n';
+            std::abort();
+        }
+        bytes += *sjis + "\r\n";
+    }
+    write_bytes(file, bytes);
+}
+
+failing_buffer::int_type failing_buffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (taken_.size() >= limit_) return traits_type::eof();
+    taken_.push_back(traits_type::to_char_type(c));
+    return c;
+}
+
+std::streamsize failing_buffer::xsputn(const char* s, std::streamsize n) {
+    std::streamsize done = 0;
+    while (done < n && taken_.size() < limit_) taken_.push_back(s[done++]);
+    return done;
+}
+
+std::string dump(const payslip_workspace& ws) {
+    std::ostringstream s;
+    const pay_period& p = ws.period;
+    s << "year " << p.year_index << "\nmonth " << p.month_index << "\nperiod " << p.from_month
+      << "|" << p.from_day << "|" << p.to_month << "|" << p.to_day << "\n";
+    for (int i = 0; i < payslip_count; ++i) {
+        const payslip& slip = ws.payslips[i];
+        s << "payslip " << i + 1 << ": " << slip.shop_name << "|" << slip.employee_name << "|"
+          << slip.gross_label << "|" << slip.gross_total << "|" << slip.deduction_label << "|"
+          << slip.deduction_total << "|" << slip.net_pay_label << "|" << slip.net_pay
+          << " dependents " << slip.dependents_index << "\n";
+        for (int r = 0; r < row_count; ++r) {
+            for (const payslip_row* row : {&slip.earnings[r], &slip.deductions[r]})
+                s << "  row " << r + 1 << ": " << row->label << "|" << row->amount << "|"
+                  << row->flags[0] << row->flags[1] << "\n";
+        }
+    }
+    s << "a_b " << ws.a_b1 << ws.a_b2 << ws.a_b3 << " jido_hyo " << ws.jido_hyo1 << ws.jido_hyo2
+      << ws.jido_hyo3 << " mem_rock " << ws.mem_rock << "\nmem ";
+    for (const auto& slip : ws.mem)
+        for (const auto& section : slip)
+            for (const std::int16_t flag : section) s << flag << ",";
+    return s.str();
+}

@@ -1,0 +1,71 @@
+// Files in tests, without Qt: a temporary folder, whole-file bytes and lines, a stream that fails
+// after N bytes, and a workspace written out field by field for readable comparisons.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "model/payslip.h"
+#include "storage/result.h"
+
+// A fresh folder under the system's temp folder, removed with everything in it at the end.
+class temp_folder {
+public:
+    temp_folder();
+    ~temp_folder();
+    temp_folder(const temp_folder&) = delete;
+    temp_folder& operator=(const temp_folder&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const {
+        return path_ / name;
+    }
+    // The names of everything in the folder, sorted: what a run has left behind.
+    [[nodiscard]] std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The bytes of a file; empty when it is missing.
+[[nodiscard]] std::string file_bytes(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::string& bytes);
+// The lines of a data file in UTF-8, without their CR LF; a line that is not Shift_JIS comes
+// back as "<not Shift_JIS>". A missing file gives no lines.
+[[nodiscard]] std::vector<std::string> file_lines(const std::filesystem::path& file);
+// Writes UTF-8 lines as a data file: Shift_JIS, each line ended by CR LF.
+void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+// The lines of some bytes, split at CR LF (a last line without CR LF is kept), not decoded.
+[[nodiscard]] std::vector<std::string> split_lines(const std::string& bytes);
+// Lines joined with CR LF after each.
+[[nodiscard]] std::string join_lines(const std::vector<std::string>& lines);
+
+// A stream buffer that takes `limit` bytes and then refuses, as a full disk would.
+class failing_buffer : public std::streambuf {
+public:
+    explicit failing_buffer(std::size_t limit) : limit_(limit) {}
+    [[nodiscard]] const std::string& taken() const { return taken_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+private:
+    std::size_t limit_;
+    std::string taken_;
+};
+
+// Every field of a workspace, one per line, so that a test can compare two workspaces and show
+// the difference readably.
+[[nodiscard]] std::string dump(const payslip_workspace& ws);
+
+// A storage result as a failed check shows it: the value, or the reason.
+template <class T>
+std::ostream& operator<<(std::ostream& out, const result<T>& r) {
+    if (r) return out << *r;
+    return out << "failure: " << r.detail();
+}
