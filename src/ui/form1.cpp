@@ -51,10 +51,20 @@ void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_before_) return;
     shown_before_ = true;
-    // Now that the window manager has framed the window, centre the frame, not the client.
-    QTimer::singleShot(0, this, [this] { centre_on_screen(); });
+    centre_once_framed(25);
     // After the first paint, so that the user sees the window the notes are about.
     if (!start_notes_.isEmpty()) QTimer::singleShot(0, this, [this] { show_start_notes(); });
+}
+
+// The window manager frames a new window a moment after it shows; once the frame is known, the
+// whole window is centred again, frame and all. Without a frame (no window manager) it stays.
+void Form1::centre_once_framed(int tries_left) {
+    if (frameGeometry() != geometry()) {
+        centre_on_screen();
+        return;
+    }
+    if (tries_left > 0)
+        QTimer::singleShot(20, this, [this, tries_left] { centre_once_framed(tries_left - 1); });
 }
 
 void Form1::show_start_notes() {

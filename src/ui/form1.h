@@ -87,6 +87,7 @@ private:
     void build_panel(int p);
     void build_bottom_bar();
     void centre_on_screen();
+    void centre_once_framed(int tries_left);
 
     // Between the boxes and the record (form1_boxes.cpp).
     void show_texts(const payslip_workspace& ws);

@@ -14,100 +14,11 @@ if [[ $# -ne 2 ]]; then
 fi
 program=$(readlink -f "$1")
 artefacts=$2
-script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-data_dir=$(cd "$script_dir/../../data" && pwd)
-mkdir -p "$artefacts"
-artefacts=$(cd "$artefacts" && pwd)
+test_name=e2e
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+start_x_session
+start_program
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# A step without which the rest cannot run: report it and stop (the trap cleans up).
-abort() { echo "FAIL: $*"; echo "RESULT: FAIL (stopped early)"; exit 1; }
-
-for tool in Xvfb xdpyinfo openbox xdotool xwininfo wmctrl import iconv; do
-    command -v "$tool" >/dev/null || abort "tool '$tool' is not installed (scripts/install_deps.sh)"
-done
-[[ -x "$program" ]] || abort "no executable at $1"
-
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-cleanup() {
-    # Only what this script started, by process id.
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-    done
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
-    done
-    # What the program printed and the files it left, kept beside the screenshots.
-    [[ -f "$work/program.log" ]] && cp "$work/program.log" "$artefacts/e2e_program.log"
-    for file in jyoho.dat settei.dat; do
-        [[ -f "$work/program/$file" ]] && cp "$work/program/$file" "$artefacts/e2e_$file"
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# A fresh program folder: the executable and the tax table it reads from its own folder.
-folder="$work/program"
-mkdir -p "$folder" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$folder/payslip"
-cp "$data_dir/gensen.csv" "$folder/gensen.csv"
-
-# Our own X server on the first free display from :90 to :99.
-display=""
-for n in 90 91 92 93 94 95 96 97 98 99; do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-            display=":$n"
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n "$display" ]] && break
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-done
-[[ -n "$display" ]] || abort "no X server could be started on :90 to :99 ($(tail -3 "$work/xvfb.log"))"
-pass "X server on $display"
-export DISPLAY=$display
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || abort "openbox did not come up ($(tail -3 "$work/openbox.log"))"
-pass "window manager: $(wmctrl -m | sed -n 's/^Name: //p')"
-
-# No session bus (Qt would otherwise try to launch one) and a private runtime folder.
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=xcb "$folder/payslip" >"$work/program.log" 2>&1 &
-app_pid=$!
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '給与明細' 2>/dev/null | head -1)
-[[ -n "$window" ]] || abort "no visible window named 給与明細 within 30 s ($(tail -3 "$work/program.log"))"
-pass "window 給与明細 is shown (id $window)"
-# Let the first frame reach the screen before it is photographed.
-sleep 1
-
-# Where the client area is on the screen, and how big.
-info=$(xwininfo -id "$window")
-origin_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-height=$(sed -n 's/^ *Height: *//p' <<<"$info")
 echo "client area at $origin_x,$origin_y, $width x $height"
 # 10635 x 7890 twips at 15 twips a pixel.
 if [[ "$width" == 709 && "$height" == 526 ]]; then
@@ -116,11 +27,28 @@ else
     fail "client area is $width x $height, expected 709 x 526"
 fi
 
+# The whole window, frame and title bar included, stands in the middle of the screen.
+read -r frame_left frame_right frame_top frame_bottom < <(
+    xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\).*/\1/p')
+screen_width=${screen_size%x*}
+screen_height=${screen_size#*x}
+if [[ -n "${frame_top:-}" ]]; then
+    centre_x=$((origin_x - frame_left + (frame_left + width + frame_right) / 2))
+    centre_y=$((origin_y - frame_top + (frame_top + height + frame_bottom) / 2))
+    if ((${centre_x#-} - screen_width / 2 <= 1 && screen_width / 2 - centre_x <= 1 &&
+        centre_y - screen_height / 2 <= 1 && screen_height / 2 - centre_y <= 1)); then
+        pass "the framed window is centred on the screen (centre $centre_x,$centre_y)"
+    else
+        fail "the framed window's centre is $centre_x,$centre_y, the screen's $((screen_width / 2)),$((screen_height / 2))"
+    fi
+else
+    fail "the window manager gave no frame extents"
+fi
+
 import -window root "$artefacts/e2e_main_window.png" ||
     fail "screenshot $artefacts/e2e_main_window.png"
 
-# Control positions as designed, in twips; 15 twips to a pixel.
-px() { echo $((($1 + 7) / 15)); }
 panel_left=120  # Frame1(0), payslip 1
 panel_top=600
 # The middle of a control whose left, top, width and height (twips) are given inside the panel.
@@ -150,25 +78,7 @@ import -window root "$artefacts/e2e_after_calculate.png" ||
 
 # Close it the way a user does, through the window manager (the program then saves its files).
 wmctrl -i -c "$window" || abort "wmctrl could not ask the window manager to close $window"
-exited=""
-for _ in $(seq 1 150); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        exited=yes
-        break
-    fi
-    sleep 0.1
-done
-if [[ -z "$exited" ]]; then
-    abort "the program did not end within 15 s of the window manager's close"
-fi
-wait "$app_pid"
-status=$?
-app_pid=""
-if [[ $status -eq 0 ]]; then
-    pass "the program ended with status 0 after the close"
-else
-    fail "the program ended with status $status after the close ($(tail -3 "$work/program.log"))"
-fi
+wait_for_exit
 
 # Expected figures for base pay 200,000 with the flags a fresh start shows:
 #   gross = 200,000 (earnings row 1 is ticked taxable and insurable).
@@ -212,17 +122,6 @@ check_lines() {
 check_lines "$jyoho" 90
 check_lines "$settei" 70
 
-# Line n of a data file as text (Shift_JIS decoded, CR LF removed).
-line_of() { sed -n "$2p" "$1" | tr -d '\r\n' | iconv -f SHIFT_JIS -t UTF-8; }
-check_line() {
-    local file=$1 n=$2 expected=$3 what=$4 actual
-    actual=$(line_of "$file" "$n")
-    if [[ "$actual" == "$expected" ]]; then
-        pass "$(basename "$file") line $n ($what) is \"$expected\""
-    else
-        fail "$(basename "$file") line $n ($what) is \"$actual\", expected \"$expected\""
-    fi
-}
 if [[ -f "$jyoho" ]]; then
     check_line "$jyoho" 7 "店名・事業名など" "payslip 1 shop name, clicked but not typed into"
     check_line "$jyoho" 10 "194560" "payslip 1 net pay"
@@ -244,9 +143,4 @@ if [[ -f "$settei" ]]; then
 fi
 
 echo "screenshots: $artefacts/e2e_main_window.png $artefacts/e2e_after_calculate.png"
-if [[ $failures -eq 0 ]]; then
-    echo "RESULT: PASS"
-    exit 0
-fi
-echo "RESULT: FAIL ($failures checks failed)"
-exit 1
+finish

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Shared by the end-to-end tests: source it, then call start_x_session. It gives the test its own
+# X server (the first free display from :90 to :99) and window manager, a fresh program folder
+# with the executable and gensen.csv, and a cleanup that stops only what it started, keeps what
+# the program printed and the data files it left, and removes the work folder.
+#
+# After sourcing, set `program` (the executable) and `artefacts` (a folder for screenshots) and
+# `test_name` (prefix of the artefacts), then call start_x_session. It sets:
+#   work     a temporary folder, removed at the end
+#   folder   the program folder: $work/program, holding payslip and gensen.csv
+#   DISPLAY  the X server
+# start_program starts the program (in the background, app_pid) and waits for its window
+# (window, origin_x, origin_y, width, height).
+
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A step without which the rest cannot run: report it and stop (the trap cleans up).
+abort() { echo "FAIL: $*"; echo "RESULT: FAIL (stopped early)"; exit 1; }
+
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+work=""
+
+x_session_cleanup() {
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+    done
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
+    done
+    if [[ -n "$work" ]]; then
+        [[ -f "$work/program.log" ]] && cp "$work/program.log" "$artefacts/${test_name}_program.log"
+        for file in jyoho.dat settei.dat; do
+            [[ -f "$work/program/$file" ]] && cp "$work/program/$file" "$artefacts/${test_name}_$file"
+        done
+        rm -rf "$work"
+    fi
+}
+
+start_x_session() {
+    local script_dir data_dir
+    script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    data_dir=$(cd "$script_dir/../../data" && pwd)
+    mkdir -p "$artefacts"
+    artefacts=$(cd "$artefacts" && pwd)
+    for tool in Xvfb xdpyinfo openbox xdotool xwininfo wmctrl import iconv; do
+        command -v "$tool" >/dev/null || abort "tool '$tool' is not installed (scripts/install_deps.sh)"
+    done
+    [[ -x "$program" ]] || abort "no executable at $program"
+
+    work=$(mktemp -d)
+    trap x_session_cleanup EXIT
+    trap 'exit 1' INT TERM
+    folder="$work/program"
+    mkdir -p "$folder" "$work/runtime"
+    chmod 700 "$work/runtime"
+    cp "$program" "$folder/payslip"
+    cp "$data_dir/gensen.csv" "$folder/gensen.csv"
+
+    local display="" n
+    for n in 90 91 92 93 94 95 96 97 98 99; do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                display=":$n"
+                break
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [[ -n "$display" ]] && break
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    done
+    [[ -n "$display" ]] || abort "no X server could be started on :90 to :99 ($(tail -3 "$work/xvfb.log"))"
+    pass "X server on $display"
+    export DISPLAY=$display
+
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 100); do
+        wmctrl -m >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    wmctrl -m >/dev/null 2>&1 || abort "openbox did not come up ($(tail -3 "$work/openbox.log"))"
+    pass "window manager: $(wmctrl -m | sed -n 's/^Name: //p')"
+}
+
+# Starts the program from its folder and waits until its main window shows.
+start_program() {
+    # No session bus (Qt would otherwise try to launch one) and a private runtime folder.
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=xcb "$folder/payslip" >>"$work/program.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^給与明細$' 2>/dev/null | head -1)
+    [[ -n "$window" ]] || abort "no visible window named 給与明細 within 30 s ($(tail -3 "$work/program.log"))"
+    pass "window 給与明細 is shown (id $window)"
+    sleep 1  # let the first frame reach the screen before anything is photographed
+    local info
+    info=$(xwininfo -id "$window")
+    origin_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# Waits up to 15 s for the program to end after its window was closed; checks its status.
+wait_for_exit() {
+    local exited=""
+    for _ in $(seq 1 150); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            exited=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [[ -n "$exited" ]] || abort "the program did not end within 15 s of the close"
+    wait "$app_pid"
+    local status=$?
+    app_pid=""
+    if [[ $status -eq 0 ]]; then
+        pass "the program ended with status 0"
+    else
+        fail "the program ended with status $status ($(tail -3 "$work/program.log"))"
+    fi
+}
+
+# Line n of a data file as text (Shift_JIS decoded, CR LF removed).
+line_of() { sed -n "$2p" "$1" | tr -d '\r\n' | iconv -f SHIFT_JIS -t UTF-8; }
+check_line() {
+    local file=$1 n=$2 expected=$3 what=$4 actual
+    actual=$(line_of "$file" "$n")
+    if [[ "$actual" == "$expected" ]]; then
+        pass "$(basename "$file") line $n ($what) is \"$expected\""
+    else
+        fail "$(basename "$file") line $n ($what) is \"$actual\", expected \"$expected\""
+    fi
+}
+
+# Control positions as designed, in twips; 15 twips to a pixel.
+px() { echo $((($1 + 7) / 15)); }
+
+# The end of a test: the summary line and the exit status.
+finish() {
+    if [[ $failures -eq 0 ]]; then
+        echo "RESULT: PASS"
+        exit 0
+    fi
+    echo "RESULT: FAIL ($failures checks failed)"
+    exit 1
+}
