@@ -8,11 +8,17 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "model/payslip.h"
+#include "model/print_texts.h"
 #include "model/tax.h"
 #include "storage/result.h"
+
+class Form3;
+class QMenu;
+struct printed_page;
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +26,9 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QStyle;
+
+// The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
+[[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
 
 class Form1 : public QMainWindow {
 public:
@@ -76,6 +85,17 @@ public:
     // Every box gathered into a workspace, with the record's settings and remembered flags.
     [[nodiscard]] payslip_workspace read_boxes() const;
 
+    // Fills the print layout from the boxes: the title from the year and month lists, the period
+    // line, every other text as its box holds it. Creates the layout, hidden, on first use.
+    void insatsu();
+
+    // The menu bar's "ファイル" menu, made on first use.
+    QMenu* file_menu();
+
+    // Asks where to write a PDF file, proposing `proposed` (a full path); an empty answer means
+    // the user cancelled. The standard save dialog, unless a test puts its own answer here.
+    std::function<QString(const QString& proposed)> ask_pdf_path;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +106,7 @@ private:
     void build_top_bar();
     void build_panel(int p);
     void build_bottom_bar();
+    void build_menu();
     void centre_on_screen();
     void centre_once_framed(int tries_left);
 
@@ -106,8 +127,17 @@ private:
     void close_form3();  // the print layout
     void close_form4();  // the help window
 
+    // Printing (form1_print.cpp): the page of a choice, printing it, or writing it as PDF.
+    [[nodiscard]] printed_page page_of(print_choice choice);
+    [[nodiscard]] QString proposed_pdf_path(print_choice choice) const;
+    void print_page(print_choice choice);
+    void save_pdf(print_choice choice, const printed_page& page);
+    void on_pdf_export(print_choice choice);
+
     void on_Command1_clicked(int index);
     void on_Command2_clicked();
+    void on_Command3_clicked();
+    void on_Command4_clicked(int index);
     void on_Command5_clicked();
     void on_Check1_clicked(int index);
     void on_Check2_clicked(int index);
@@ -128,9 +158,10 @@ private:
     // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
     // first start, nothing once a stored -1 has been shown.
     std::array<QString, 2> unchosen_text_;
+    QMenu* file_menu_ = nullptr;
 
     // The secondary windows, each created on first use, parented to this window.
     QPointer<QWidget> form2_;  // settings dialog
-    QPointer<QWidget> form3_;  // print layout
+    QPointer<Form3> form3_;    // print layout, never shown
     QPointer<QWidget> form4_;  // help window
 };

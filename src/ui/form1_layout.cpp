@@ -135,6 +135,10 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     build_top_bar();
     for (int p = 0; p < payslip_count; ++p) build_panel(p);
     build_bottom_bar();
+    build_menu();
+    ask_pdf_path = [this](const QString& proposed) {
+        return ask_pdf_path_in_dialog(this, proposed);
+    };
 
     // The month's work starts with the amounts.
     Text3[0]->setFocus();
@@ -306,6 +310,7 @@ void Form1::build_bottom_bar() {
     constexpr int bar = 7440;
     Command3 = new_button(client, QStringLiteral("Command3"), utf8("画面印刷"),
                           place(120, bar, 975, button_height));
+    connect(Command3, &QPushButton::clicked, this, [this] { on_Command3_clicked(); });
     struct button_place {
         int left, width;
         const char* caption;
@@ -320,6 +325,7 @@ void Form1::build_bottom_bar() {
         const button_place& b = print_buttons[i];
         Command4[i] = new_button(client, indexed("Command4", i), utf8(b.caption),
                                  place(b.left, bar, b.width, button_height));
+        connect(Command4[i], &QPushButton::clicked, this, [this, i] { on_Command4_clicked(i); });
     }
     Command5 = new_button(client, QStringLiteral("Command5"), utf8("確定"),
                           place(5760, bar, 615, button_height));

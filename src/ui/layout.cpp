@@ -60,8 +60,9 @@ int text_room(const QLineEdit* box) {
 // characters fit an amount box and ten a total box.
 QFont figure_font() { return font_named("ＭＳ ゴシック", 8.25); }
 
-void fit_figure(QLineEdit* box) {
-    const QFont base = figure_font();
+// Draws the box's text in `base`, or smaller until it fits (down to 4 points), with the whole
+// text in the tooltip while it is drawn smaller.
+void shrink_to_fit(QLineEdit* box, const QFont& base) {
     const QString text = box->text();
     QFont font = base;
     const int room = text_room(box);
@@ -74,11 +75,19 @@ void fit_figure(QLineEdit* box) {
     box->setToolTip(font == base ? QString() : text);
 }
 
+void fit_figure(QLineEdit* box) { shrink_to_fit(box, figure_font()); }
+
 }  // namespace
 
 void keep_figures_whole(QLineEdit* box) {
     fit_figure(box);
     QObject::connect(box, &QLineEdit::textChanged, box, [box] { fit_figure(box); });
+}
+
+void keep_text_whole(QLineEdit* box) {
+    const QFont base = box->font();
+    shrink_to_fit(box, base);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, base] { shrink_to_fit(box, base); });
 }
 
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,

@@ -46,6 +46,9 @@ QLineEdit* new_grey_box(QWidget* parent, const QString& name, const QRect& where
 // characters fit an amount box (735 twips) and ten a total box (975 twips). A longer text is drawn
 // in a smaller font until it fits, with the whole text in the box's tooltip.
 void keep_figures_whole(QLineEdit* box);
+// Shows a text whole in the box's own font where it fits, else in a smaller one until it fits,
+// with the whole text in the box's tooltip. Set the box's font first.
+void keep_text_whole(QLineEdit* box);
 
 // A caption in its parent's background colour, so that no frame line shows through it.
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,

@@ -1,0 +1,105 @@
+// Printing a page: the picture on A4 paper as a PDF, handed to the default printer through CUPS
+// or written to a file.
+#include "print/page_print.h"
+
+#include <cups/cups.h>
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QWidget>
+
+namespace {
+
+// Pages are drawn at 1200 dots per inch; a window's pixels are 1/96 inch as designed.
+constexpr int page_resolution = 1200;
+constexpr double designed_pixels_per_inch = 96.0;
+constexpr double millimetres_per_inch = 25.4;
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace
+
+QPicture record_window(QWidget& window) {
+    QPicture picture;
+    window.render(&picture, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    picture.setBoundingRect(window.rect());
+    return picture;
+}
+
+io_result write_page_pdf(const printed_page& page, QIODevice& device) {
+    QPdfWriter writer(&device);
+    writer.setResolution(page_resolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(page.title);
+    writer.setCreator(QStringLiteral("給与明細"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
+    // Replaying a picture already scales it from its 96 pixels to the inch to the page's
+    // resolution; only its place on the paper is set here.
+    const double dots_per_mm = page_resolution / millimetres_per_inch;
+    const double width_mm =
+        page.picture.boundingRect().width() / designed_pixels_per_inch * millimetres_per_inch;
+    painter.translate((paper_width_mm - width_mm) / 2 * dots_per_mm, top_margin_mm * dots_per_mm);
+    painter.drawPicture(0, 0, page.picture);
+    if (!painter.end()) return failure{"ページを作れませんでした。"};
+    return {};
+}
+
+io_result save_page_pdf(const printed_page& page, const QString& path) {
+    const std::string where = "（" + utf8(QDir::toNativeSeparators(path)) + "）";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure{"PDFファイルを作れませんでした" + where + "。\n" + utf8(file.errorString())};
+    if (const io_result drawn = write_page_pdf(page, file); !drawn) {
+        file.cancelWriting();
+        return failure{drawn.detail() + where};
+    }
+    if (!file.commit())
+        return failure{"PDFファイルを書き込めませんでした" + where + "。\n" +
+                       utf8(file.errorString())};
+    return {};
+}
+
+result<int> print_on_default_printer(const printed_page& page) {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        return failure{"プリンターが見つかりません（既定のプリンターが設定されていません）。"};
+
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/payslip-print-XXXXXX.pdf"));
+    if (!file.open())
+        return failure{"印刷するページを一時ファイルに作れませんでした。\n" +
+                       utf8(file.errorString())};
+    if (const io_result drawn = write_page_pdf(page, file); !drawn) return drawn.why();
+    if (!file.flush()) return failure{"印刷するページを一時ファイルに書き込めませんでした。"};
+
+    // A printer name may carry an instance ("PDF/draft"), whose options the user set with
+    // lpoptions; the job takes those options, and A4 paper for the page made here.
+    const QString full_name = printer.printerName();
+    const QByteArray name = full_name.section(u'/', 0, 0).toUtf8();
+    const QByteArray instance = full_name.section(u'/', 1).toUtf8();
+    cups_option_t* options = nullptr;
+    int option_count = 0;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                             instance.isEmpty() ? nullptr : instance.constData())) {
+        for (int i = 0; i < dest->num_options; ++i)
+            option_count = cupsAddOption(dest->options[i].name, dest->options[i].value,
+                                         option_count, &options);
+        cupsFreeDests(1, dest);
+    }
+    option_count = cupsAddOption("media", "A4", option_count, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(),
+                                   QFile::encodeName(file.fileName()).constData(),
+                                   page.title.toUtf8().constData(), option_count, options);
+    cupsFreeOptions(option_count, options);
+    if (job == 0)
+        return failure{"プリンター「" + utf8(full_name) + "」が印刷を受け付けませんでした（" +
+                       std::string(cupsLastErrorString()) + "）。"};
+    return job;
+}

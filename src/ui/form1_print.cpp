@@ -1,0 +1,124 @@
+// The main window's print commands: the four payslip print buttons, the screen print and the
+// PDF export. The window gathers its texts and starts the print; src/print makes the page.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+
+#include "print/page_print.h"
+#include "ui/form1.h"
+#include "ui/form3.h"
+#include "ui/message_box.h"
+
+namespace {
+
+QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+const QString notice_title = QStringLiteral("注意");
+
+}  // namespace
+
+void Form1::insatsu() {
+    if (!form3_) form3_ = new Form3(this);
+    form3_->show_texts(print_texts_of(read_boxes()));
+}
+
+// The page of a choice: the print layout filled and arranged for a payslip print, or the main
+// window's client area as it stands, without the menu bar or the window's frame.
+printed_page Form1::page_of(print_choice choice) {
+    const QString title = QFileInfo(proposed_pdf_path(choice)).completeBaseName();
+    if (choice == print_choice::screen) return {record_window(*client), title};
+    insatsu();
+    form3_->arrange(choice);
+    return {record_window(*form3_), title};
+}
+
+QString Form1::proposed_pdf_path(print_choice choice) const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    return QDir(folder).filePath(text_of(pdf_file_name(print_texts_of(read_boxes()), choice)));
+}
+
+// Prints the page on the default printer. With no printer, or when the print system refuses
+// the job, the user hears why and may keep the same page as a PDF file instead.
+void Form1::print_page(print_choice choice) {
+    const printed_page page = page_of(choice);
+    const result<int> job = print_on_default_printer(page);
+    if (job) return;
+    if (ask_yes_no(this, notice_title,
+                   QStringLiteral("印刷できませんでした。\n") + text_of(job.detail()) +
+                       QStringLiteral("\n同じページをPDFファイルとして保存しますか？")))
+        save_pdf(choice, page);
+}
+
+// Asks where to keep the page as a PDF file and writes it there. A name without an extension
+// gets ".pdf"; a file of that name is replaced only if the user agrees.
+void Form1::save_pdf(print_choice choice, const printed_page& page) {
+    QString path = ask_pdf_path(proposed_pdf_path(choice));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+        if (QFileInfo::exists(path) &&
+            !ask_yes_no(this, QStringLiteral("確認"),
+                        QStringLiteral("%1 はすでにあります。\n置き換えますか？")
+                            .arg(QDir::toNativeSeparators(path))))
+            return;
+    }
+    if (const io_result saved = save_page_pdf(page, path); !saved)
+        warn(this, QStringLiteral("警告"),
+             QStringLiteral("PDFファイルを保存できませんでした。\n") + text_of(saved.detail()));
+}
+
+void Form1::on_pdf_export(print_choice choice)  // ファイル → PDFに書き出す
+{
+    save_pdf(choice, page_of(choice));
+}
+
+void Form1::on_Command4_clicked(int index)  // 全部印刷, 左印刷, 中印刷, 右印刷
+{
+    close_form2();
+    close_form4();
+    warn(this, notice_title, QStringLiteral("プリンターの準備をして下さい。"));
+    print_page(print_choice_of_button(index));
+}
+
+void Form1::on_Command3_clicked()  // 画面印刷
+{
+    close_form2();
+    close_form3();
+    close_form4();
+    warn(this, notice_title, QStringLiteral("プリンターの準備をして下さい。"));
+    print_page(print_choice::screen);
+}
+
+QMenu* Form1::file_menu() {
+    if (!file_menu_) file_menu_ = menuBar()->addMenu(QStringLiteral("ファイル"));
+    return file_menu_;
+}
+
+void Form1::build_menu() {
+    QMenu* pdf = file_menu()->addMenu(QStringLiteral("PDFに書き出す"));
+    struct item {
+        const char* caption;
+        print_choice choice;
+    };
+    constexpr std::array<item, 5> items{{
+        {"全部", print_choice::all},
+        {"左", print_choice::left},
+        {"中", print_choice::middle},
+        {"右", print_choice::right},
+        {"画面", print_choice::screen},
+    }};
+    for (const item& i : items) {
+        const print_choice choice = i.choice;
+        pdf->addAction(QString::fromUtf8(i.caption), this,
+                       [this, choice] { on_pdf_export(choice); });
+    }
+}
+
+QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDFに書き出す"), proposed,
+                                        QStringLiteral("PDFファイル (*.pdf)"));
+}

@@ -1,0 +1,260 @@
+// The print layout: where every box, label and line of a printed payslip stands, in twips as
+// designed, filling it from the main window's texts and arranging its panels for a print.
+#include "ui/form3.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <cassert>
+
+#include "ui/box_index.h"
+#include "ui/layout.h"
+#include "ui/window_fonts.h"
+
+namespace {
+
+constexpr int layout_width = 9585, layout_height = 8415;
+constexpr int panel_top = 120, panel_width = 2655, panel_height = 8055;
+// The panels' left edges as designed: panel 0 (left payslip), 1 (middle) and 2 (right).
+constexpr std::array<int, payslip_count> panel_places{240, 3360, 6480};
+
+// Where each panel stands for each payslip print, [choice][panel]: a single payslip always at
+// the left edge, the others moved out of its way (they are hidden and not printed).
+constexpr std::array<std::array<int, payslip_count>, 4> panel_lefts{{
+    {240, 3360, 6480},  // 全部印刷
+    {240, 3360, 6480},  // 左印刷
+    {3360, 240, 6480},  // 中印刷
+    {6480, 3360, 240},  // 右印刷
+}};
+
+constexpr int box_height = 270, label_height = 255;
+
+struct box_place {
+    int left, top, width;
+};
+constexpr box_place shop_name{120, 150, 1695};
+constexpr box_place title{120, 480, 855};
+constexpr box_place employee_name{120, 1200, 1335};
+constexpr box_place title_word{1080, 525, 735};   // "月分給与"
+constexpr box_place period{120, 840, 2055};       // "期間 ..."
+constexpr box_place honorific{1560, 1250, 255};   // "殿"
+constexpr box_place stamp_mark{1560, 7560, 255};  // "印"
+constexpr int stamp_left = 1800, stamp_top = 7350, stamp_size = 615;
+
+constexpr std::array<int, row_count> earnings_tops{1920, 2280, 2640, 3000, 3360};
+constexpr std::array<int, row_count> deduction_tops{4560, 4920, 5280, 5640, 6000};
+constexpr int row_label_left = 240, row_label_width = 1335;
+constexpr int amount_left = 1680, amount_width = 735;
+constexpr int total_label_left = 240, total_label_width = 1095;
+constexpr int total_left = 1440, total_width = 975;
+constexpr int net_pay_top = 6960;
+
+// The two sections: their heading, the open box of lines around the rows (its top line broken
+// for the heading), the rule above the total and the total's row.
+struct section_place {
+    const char* heading;
+    int heading_top, box_top, box_bottom, rule, total_top;
+    std::array<const char*, row_count> labels;  // as designed; every print replaces them
+    const char* total_label;
+};
+constexpr std::array<section_place, 2> sections{{
+    {"支給額",
+     1680,
+     1800,
+     4200,
+     3720,
+     3840,
+     {"基本給", "時間外賃金", "", "", "通勤手当"},
+     "支給額合計"},
+    {"控除額",
+     4320,
+     4440,
+     6840,
+     6360,
+     6480,
+     {"所得税", "雇用保険料", "健康保険料", "", "前払金"},
+     "控除額合計"},
+}};
+constexpr int heading_left = 360, heading_width = 615;
+constexpr int lines_left = 120, lines_right = 2520;
+constexpr int heading_gap_left = 300, heading_gap_right = 960;
+
+const QColor paper_white(255, 255, 255);
+const QColor ink_black(0, 0, 0);
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+QString text_of(const std::string& text) { return QString::fromStdString(text); }
+
+// A box as it prints: white, black text; a read-only box looks the same as the others.
+QLineEdit* new_print_box(QWidget* panel, const QString& name, const QRect& where,
+                         Qt::Alignment alignment = Qt::AlignLeft, bool read_only = false) {
+    QLineEdit* box = new_box(panel, name, where, alignment);
+    box->setReadOnly(read_only);
+    box->setFocusPolicy(Qt::NoFocus);  // never shown, never typed into
+    return box;
+}
+
+QLabel* new_label(QWidget* panel, const char* text, const box_place& where,
+                  Qt::Alignment alignment = Qt::AlignLeft) {
+    return new_caption(panel, utf8(text), place(where.left, where.top, where.width, label_height),
+                       alignment);
+}
+
+// Puts `text` into a print box: whole, in a smaller font if need be, and from its first
+// character when even the smallest font cannot show all of it.
+void set_print_text(QLineEdit* box, const std::string& text) {
+    box->setText(text_of(text));
+    box->setCursorPosition(0);
+}
+
+// A label's text in its font, or smaller until it fits the label's width.
+void set_label_text(QLabel* label, const QString& text, const QFont& base) {
+    QFont font = base;
+    for (double points = base.pointSizeF();
+         QFontMetrics(font).horizontalAdvance(text) > label->width() && points > 4;) {
+        points -= 0.25;
+        font.setPointSizeF(points);
+    }
+    label->setFont(font);
+    label->setText(text);
+}
+
+}  // namespace
+
+Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
+    map_window_fonts();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("明細印刷"));
+    // A window takes neither font nor colours from its parent: the page is white with black
+    // text whatever the desktop's colours are.
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    QPalette palette = this->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, paper_white);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, ink_black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(px(layout_width), px(layout_height));
+    for (int p = 0; p < payslip_count; ++p) build_panel(p);
+}
+
+void Form3::build_panel(int p) {
+    auto* panel = new QFrame(this);
+    panel->setObjectName(indexed("Frame1", p));
+    panel->setGeometry(place(panel_places[p], panel_top, panel_width, panel_height));
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);  // a thin line to cut along
+    panel->setAutoFillBackground(true);
+    Frame1[p] = panel;
+
+    Text10[p] = new_print_box(panel, indexed("Text10", p),
+                              place(shop_name.left, shop_name.top, shop_name.width, box_height));
+    Text10[p]->setText(utf8("店名・事業名など"));
+    Text11[p] =
+        new_print_box(panel, indexed("Text11", p),
+                      place(title.left, title.top, title.width, box_height), Qt::AlignHCenter);
+    Label3[p] = new_label(panel, "月分給与", title_word);
+    Label4[p] = new_label(panel, "期間", period);
+    Label4[p]->setObjectName(indexed("Label4", p));
+    Label4[p]->setFont(font_named("ＭＳ Ｐゴシック"));
+    Text1[p] =
+        new_print_box(panel, indexed("Text1", p),
+                      place(employee_name.left, employee_name.top, employee_name.width, box_height),
+                      Qt::AlignHCenter);
+    Text1[p]->setText(utf8("氏名"));
+    Label1[p] = new_label(panel, "殿", honorific, Qt::AlignHCenter);
+
+    std::vector<QLine> lines;
+    for (int k = 0; k < 2; ++k) {
+        const section_place& s = sections[k];
+        Label2[k * payslip_count + p] =
+            new_label(panel, s.heading, {heading_left, s.heading_top, heading_width});
+        add_open_box(lines, px(lines_left), px(s.box_top), px(lines_right), px(s.box_bottom),
+                     {{px(heading_gap_left), px(heading_gap_right)}});
+        lines.emplace_back(px(lines_left), px(s.rule), px(lines_right), px(s.rule));
+
+        const auto& tops = k == earnings_section ? earnings_tops : deduction_tops;
+        auto& labels = k == earnings_section ? Text2 : Text6;
+        auto& amounts = k == earnings_section ? Text3 : Text7;
+        const char* label_name = k == earnings_section ? "Text2" : "Text6";
+        const char* amount_name = k == earnings_section ? "Text3" : "Text7";
+        for (int r = 0; r < row_count; ++r) {
+            const int i = form3_index::row(p, r);
+            labels[i] = new_print_box(
+                panel, indexed(label_name, i),
+                place(row_label_left, tops[r], row_label_width, box_height), Qt::AlignLeft,
+                k == deductions_section && form1_index::always_grey_deduction_label(r));
+            labels[i]->setText(utf8(s.labels[r]));
+            amounts[i] = new_print_box(panel, indexed(amount_name, i),
+                                       place(amount_left, tops[r], amount_width, box_height),
+                                       Qt::AlignRight);
+        }
+        const int t =
+            k == earnings_section ? form3_index::gross[p] : form3_index::deduction_total[p];
+        Text5[t] =
+            new_print_box(panel, indexed("Text5", t),
+                          place(total_label_left, s.total_top, total_label_width, box_height),
+                          Qt::AlignLeft, true);
+        Text5[t]->setText(utf8(s.total_label));
+        Text4[t] = new_print_box(panel, indexed("Text4", t),
+                                 place(total_left, s.total_top, total_width, box_height),
+                                 Qt::AlignRight, true);
+    }
+    new line_drawing(std::move(lines), panel);
+
+    Text8[p] = new_print_box(panel, indexed("Text8", p),
+                             place(total_label_left, net_pay_top, total_label_width, box_height),
+                             Qt::AlignLeft, true);
+    Text8[p]->setText(utf8("差引支給額"));
+    Text9[p] = new_print_box(panel, indexed("Text9", p),
+                             place(total_left, net_pay_top, total_width, box_height),
+                             Qt::AlignRight, true);
+    Label5[p] = new_label(panel, "印", stamp_mark, Qt::AlignHCenter);
+    Text12[p] =
+        new_print_box(panel, indexed("Text12", p),
+                      place(stamp_left, stamp_top, stamp_size, stamp_size), Qt::AlignLeft, true);
+
+    // Figures keep every digit in a font whose digits fit; names and labels keep every
+    // character, drawn smaller where a long one would not fit.
+    for (QLineEdit* box : panel->findChildren<QLineEdit*>()) {
+        if (box == Text12[p]) continue;
+        if (box->alignment() & Qt::AlignRight)
+            keep_figures_whole(box);
+        else
+            keep_text_whole(box);
+    }
+}
+
+void Form3::show_texts(const print_texts& texts) {
+    for (int p = 0; p < payslip_count; ++p) {
+        const payslip& slip = texts.payslips[p];
+        set_print_text(Text11[p], texts.title);
+        set_label_text(Label4[p], text_of(texts.period_line), font_named("ＭＳ Ｐゴシック"));
+        set_print_text(Text10[p], slip.shop_name);
+        set_print_text(Text1[p], slip.employee_name);
+        set_print_text(Text8[p], slip.net_pay_label);
+        set_print_text(Text9[p], slip.net_pay);
+        for (int r = 0; r < row_count; ++r) {
+            const int i = form3_index::row(p, r);
+            set_print_text(Text2[i], slip.earnings[r].label);
+            set_print_text(Text3[i], slip.earnings[r].amount);
+            set_print_text(Text6[i], slip.deductions[r].label);
+            set_print_text(Text7[i], slip.deductions[r].amount);
+        }
+        set_print_text(Text5[form3_index::gross[p]], slip.gross_label);
+        set_print_text(Text4[form3_index::gross[p]], slip.gross_total);
+        set_print_text(Text5[form3_index::deduction_total[p]], slip.deduction_label);
+        set_print_text(Text4[form3_index::deduction_total[p]], slip.deduction_total);
+    }
+}
+
+void Form3::arrange(print_choice choice) {
+    assert(choice != print_choice::screen);
+    const auto& lefts = panel_lefts[static_cast<int>(choice)];
+    const int alone = single_payslip(choice);
+    for (int p = 0; p < payslip_count; ++p) {
+        Frame1[p]->move(px(lefts[p]), px(panel_top));
+        Frame1[p]->setVisible(alone < 0 || alone == p);
+    }
+}
