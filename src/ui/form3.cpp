@@ -124,6 +124,7 @@ void set_label_text(QLabel* label, const QString& text, const QFont& base) {
 Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
     map_window_fonts();
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("明細印刷"));
     // A window takes neither font nor colours from its parent: the page is white with black
     // text whatever the desktop's colours are.
@@ -154,6 +155,7 @@ void Form3::build_panel(int p) {
     Text11[p] =
         new_print_box(panel, indexed("Text11", p),
                       place(title.left, title.top, title.width, box_height), Qt::AlignHCenter);
+    Text11[p]->setFont(font_named("ＭＳ ゴシック"));  // "2009年12" whole, in even digits
     Label3[p] = new_label(panel, "月分給与", title_word);
     Label4[p] = new_label(panel, "期間", period);
     Label4[p]->setObjectName(indexed("Label4", p));

@@ -10,7 +10,9 @@
 #   folder   the program folder: $work/program, holding payslip and gensen.csv
 #   DISPLAY  the X server
 # start_program starts the program (in the background, app_pid) and waits for its window
-# (window, origin_x, origin_y, width, height).
+# (window, origin_x, origin_y, width, height: the whole window below its frame, menu bar
+# included) and measures its client area below the menu bar (client_x, client_y, client_width,
+# client_height).
 
 failures=0
 pass() { echo "PASS: $*"; }
@@ -107,6 +109,16 @@ start_program() {
     origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
     width=$(sed -n 's/^ *Width: *//p' <<<"$info")
     height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    # The client area starts where the window's cyan starts, below the menu bar.
+    local probe="$work/client_probe.png" offset
+    import -window root "$probe" || abort "screenshot for the client area"
+    offset=$(convert "$probe" -crop "1x$height+$((origin_x + 2))+$origin_y" +repage txt:- |
+        awk -F'[,:]' '/#00FFFF/ { print $2; exit }')
+    [[ -n "$offset" ]] || abort "no cyan client area in the window"
+    client_x=$origin_x
+    client_y=$((origin_y + offset))
+    client_width=$width
+    client_height=$((height - offset))
 }
 
 # Waits up to 15 s for the program to end after its window was closed; checks its status.
