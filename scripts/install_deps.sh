@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # printing: handing a page to the print system (CUPS) and reading its answer
+    libcups2-dev
     # Japanese fonts for the captions (mapped onto the window's font names)
     fonts-ipafont-gothic fonts-ipafont-mincho
     # tests: a real X server, input events, a window manager, screenshots

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Shared by the printing tests and benchmarks: source it, then call start_print_system <folder>.
-# It starts a CUPS scheduler of its own (its own configuration, spool, logs and socket in
-# <folder>, nothing on a network port), adds a cups-pdf queue "PDF" that writes each job as a PDF
-# file into <folder>/printed, and makes that queue the default printer. It exports CUPS_SERVER and
+# Shared by the printing tests and benchmarks: source it, then call start_print_system. It starts
+# a CUPS scheduler of its own (its own configuration, spool, logs and socket in a new folder
+# under /tmp, nothing on a network port), adds a cups-pdf queue "PDF" that writes each job as a
+# PDF file into $pdf_out, and makes that queue the default printer. It exports CUPS_SERVER and
 # CUPS_SERVERROOT, so that every program started afterwards prints there and reads no other
-# default printer. stop_print_system stops that scheduler and removes the queue's cups-pdf
-# settings; call it from the caller's EXIT trap.
+# default printer. stop_print_system stops that scheduler, removes the queue's cups-pdf settings
+# and the folder; call it from the caller's EXIT trap (copy the logs in $cups_dir/log first).
 #
 # cups-pdf reads its settings only from /etc/cups: the queue's own file there,
 # /etc/cups/cups-pdf-<instance>.conf, is made here and removed by stop_print_system. It runs as
@@ -28,11 +28,14 @@ stop_print_system() {
         rm -f "$cups_pdf_conf"
         cups_pdf_conf=""
     fi
+    if [[ -n "$cups_dir" ]]; then
+        rm -rf "$cups_dir"
+        cups_dir=""
+    fi
 }
 
-# start_print_system <folder>: returns non-zero with a message on stderr when it cannot.
+# Returns non-zero with a message on stderr when it cannot start the print system.
 start_print_system() {
-    cups_dir=$1
     if [[ $(id -u) -ne 0 ]]; then
         echo "printing through cups-pdf needs root (cups-pdf runs only under a root scheduler)" >&2
         return 1
@@ -47,10 +50,11 @@ start_print_system() {
     local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
     [[ -f "$ppd" ]] || { echo "no cups-pdf PPD at $ppd" >&2; return 1; }
 
+    # The filters run as the scheduler's user (lp): every folder on the way must let them pass.
+    cups_dir=$(mktemp -d /tmp/payslip-cups.XXXXXX) || return 1
     pdf_out="$cups_dir/printed"
     mkdir -p "$cups_dir/root" "$cups_dir/spool/tmp" "$cups_dir/cache" "$cups_dir/state" \
         "$cups_dir/log" "$pdf_out"
-    # The filters run as the scheduler's user (lp): they need to reach the spool.
     chmod 755 "$cups_dir" "$cups_dir/root" "$cups_dir/cache" "$cups_dir/state"
     chgrp lp "$cups_dir/spool" "$cups_dir/spool/tmp"
     chmod 710 "$cups_dir/spool"
@@ -59,6 +63,8 @@ start_print_system() {
     cat >"$cups_dir/cupsd.conf" <<EOF
 Listen $cups_dir/cups.sock
 LogLevel info
+# Each job's document stays in the spool as the program handed it over (d00001-001, ...).
+PreserveJobFiles Yes
 Browsing No
 WebInterface No
 DefaultAuthType None
@@ -122,18 +128,19 @@ EOF
     }
 }
 
-# wait_for_pdf <count> [seconds]: waits until <count> PDF files stand in $pdf_out, complete
-# (cups-pdf writes a file with no permissions and opens it up when it is done). Prints the
-# newest file's path.
+# The document the print system received for job <id>, as the program handed it over.
+job_document() { printf '%s/spool/d%05d-001\n' "$cups_dir" "$1"; }
+
+# wait_for_pdf <job id> [seconds]: waits until cups-pdf has written the PDF file of that job into
+# $pdf_out, complete (cups-pdf writes a file with no permissions and opens it up when it is
+# done), and prints its path. Files are named "<title>-job_<id>.pdf".
 wait_for_pdf() {
-    local count=$1 seconds=${2:-60} _ newest
+    local id=$1 seconds=${2:-60} _ file
     for _ in $(seq 1 $((seconds * 10))); do
-        newest=$(ls -t "$pdf_out"/*.pdf 2>/dev/null | head -1)
-        if [[ $(ls "$pdf_out"/*.pdf 2>/dev/null | wc -l) -ge $count && -n "$newest" &&
-            -r "$newest" && $(stat -c %a "$newest") != 0 ]] && pdfinfo "$newest" >/dev/null 2>&1; then
-            echo "$newest"
-            return 0
-        fi
+        for file in "$pdf_out"/*-job_"$id".pdf; do
+            [[ -f "$file" && $(stat -c %a "$file") != 0 ]] && pdfinfo "$file" >/dev/null 2>&1 &&
+                { echo "$file"; return 0; }
+        done
         sleep 0.1
     done
     return 1
