@@ -8,10 +8,12 @@
 # and keeps the same page as a PDF file through the real save dialog; that file must be the page
 # the printer was given.
 #
-# Why not pdftotext on cups-pdf's file alone: cups-pdf makes its PDF from PostScript with
-# Ghostscript, which on Debian 12 keeps the look of every glyph but not always which character it
-# is (glyphs of one font split into subsets with clashing codes come out as Type 3 glyphs without
-# a character). The picture is the printer's; the text is checked where the program made it.
+# Why not every text on cups-pdf's file: cups-pdf makes its PDF from PostScript with Ghostscript,
+# which on Debian 12 keeps the look of every glyph but not always which character it is (glyphs of
+# one font split into subsets with clashing codes come out as Type 3 glyphs without a character,
+# such as the 年 of the title; text over the buttons' shaded faces is drawn as a picture). The
+# printed page is checked for its look and for the names and figures, which keep their
+# characters; every text is checked in the document the program handed over.
 #
 # Usage: print_test.sh <payslip executable> <artefact folder>
 # Leaves each page as print_<name>.pdf and .png (as printed) and print_<name>_job.pdf (as handed
@@ -193,6 +195,9 @@ expect_text "$middle" 中印刷 "2009年1" "月分給与" "期間 1月1日 ～ 1
     "9999999" "4938" "1234567890" "22667" "1211900" "殿" "印"
 expect_no_text "$middle" 中印刷 "山田太郎" "佐藤一郎" "250000" "８８０００"
 expect_count "$middle" 中印刷 殿 1
+# The names, amounts and totals keep their characters on the printed page too.
+expect_text "$artefacts/print_middle.pdf" "中印刷 as printed" "鈴木花子" "1234567" "1234567890" \
+    "1211900"
 
 # --- 全部印刷 after it: all three in their places ---
 print_by 全部印刷 print_all
@@ -201,6 +206,8 @@ expect_text "$all" 全部印刷 "2009年1" "月分給与" "期間 1月1日 ～ 1
     "佐藤一郎" "やまだ商店" "やまだ商店 駅前店" "250000" "32500" "12000" "294500" "7070" "1130" \
     "14000" "22200" "272300" "1234567" "1234567890" "８８０００"
 expect_count "$all" 全部印刷 殿 3
+expect_text "$artefacts/print_all.pdf" "全部印刷 as printed" "山田太郎" "鈴木花子" "佐藤一郎" \
+    "250000" "294500" "22200" "272300" "1234567890" "８８０００"
 expect_count "$all" 全部印刷 月分給与 3
 # The title's year and month, one word in each panel.
 expect_count "$all" 全部印刷 2009年1 3
@@ -243,6 +250,8 @@ expect_text "$artefacts/print_screen_job.pdf" 画面印刷 "画面印刷" "全�
     "右印刷" "確定" "終了" "項目のロック" "ヘルプ" "取説へ" "扶養人数" "店名・事業名など" "氏名" \
     "課" "報" "山田太郎" "鈴木花子" "佐藤一郎" "250000" "1234567890"
 expect_no_text "$artefacts/print_screen_job.pdf" 画面印刷 "ファイル" "期間"
+expect_text "$artefacts/print_screen.pdf" "画面印刷 as printed" "項目のロック" "扶養人数" "山田太郎" \
+    "1234567890"
 
 # --- The queue refuses jobs: the user is told, and keeps the same page as a PDF file ---
 cupsreject PDF || abort "cupsreject"
