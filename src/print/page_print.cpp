@@ -24,12 +24,11 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
-QPicture record_window(QWidget& window) {
-    QPicture picture;
-    window.render(&picture, QPoint(), QRegion(),
+void draw_window(QPainter& painter, QWidget& window) {
+    // Drawn by the widgets themselves onto the page's painter, so the PDF holds their texts, lines
+    // and fills. (Drawn onto a printer instead, a window would become one large picture.)
+    window.render(&painter, QPoint(), QRegion(),
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    picture.setBoundingRect(window.rect());
-    return picture;
 }
 
 io_result write_page_pdf(const printed_page& page, QIODevice& device) {
@@ -41,13 +40,13 @@ io_result write_page_pdf(const printed_page& page, QIODevice& device) {
     writer.setCreator(QStringLiteral("給与明細"));
     QPainter painter;
     if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
-    // Replaying a picture already scales it from its 96 pixels to the inch to the page's
-    // resolution; only its place on the paper is set here.
+    // The page's own resolution, not the window's, sets the size: a window pixel is 1/96 inch.
     const double dots_per_mm = page_resolution / millimetres_per_inch;
-    const double width_mm =
-        page.picture.boundingRect().width() / designed_pixels_per_inch * millimetres_per_inch;
+    const double width_mm = page.window->width() / designed_pixels_per_inch * millimetres_per_inch;
     painter.translate((paper_width_mm - width_mm) / 2 * dots_per_mm, top_margin_mm * dots_per_mm);
-    painter.drawPicture(0, 0, page.picture);
+    painter.scale(page_resolution / designed_pixels_per_inch,
+                  page_resolution / designed_pixels_per_inch);
+    draw_window(painter, *page.window);
     if (!painter.end()) return failure{"ページを作れませんでした。"};
     return {};
 }

@@ -2,28 +2,29 @@
 // and either handed to the default printer or written as a PDF file. Both make the same page.
 #pragma once
 
-#include <QPicture>
 #include <QString>
 
 #include "storage/result.h"
 
 class QIODevice;
+class QPainter;
 class QWidget;
 
-// A page to print: the picture of a window, 15 twips to a pixel as designed (96 pixels to the
-// inch), and the title the print queue and the PDF file show for it.
+// A page to print: a window (a whole window, or the client area of one) drawn at its designed
+// size, 15 twips to a pixel (96 pixels to the inch), and the title the print queue and the PDF
+// file show for it. The window is drawn when the page is made, as it stands then.
 struct printed_page {
-    QPicture picture;
+    QWidget* window = nullptr;
     QString title;
 };
 
-// Records `window` and its visible children as drawing commands: texts stay texts and lines stay
-// lines, at any resolution. Works for a window that was never shown. The picture covers exactly
-// the window's rectangle.
-[[nodiscard]] QPicture record_window(QWidget& window);
+// Draws `window` and its visible children with its top left corner at the painter's origin, one
+// window pixel to one painter pixel: texts stay texts and lines stay lines, at any resolution.
+// Works for a window that was never shown.
+void draw_window(QPainter& painter, QWidget& window);
 
-// Where the page puts the picture, in millimetres from the paper's top left corner: A4 portrait,
-// the picture at its designed size, centred across and `top_margin_mm` from the top.
+// Where the page puts the window, in millimetres from the paper's top left corner: A4 portrait,
+// the window at its designed size, centred across and `top_margin_mm` from the top.
 inline constexpr double paper_width_mm = 210.0;
 inline constexpr double paper_height_mm = 297.0;
 inline constexpr double top_margin_mm = 15.0;

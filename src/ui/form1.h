@@ -129,6 +129,7 @@ private:
 
     // Printing (form1_print.cpp): the page of a choice, printing it, or writing it as PDF.
     [[nodiscard]] printed_page page_of(print_choice choice);
+    [[nodiscard]] QString pdf_name_of(print_choice choice) const;
     [[nodiscard]] QString proposed_pdf_path(print_choice choice) const;
     void print_page(print_choice choice);
     void save_pdf(print_choice choice, const printed_page& page);

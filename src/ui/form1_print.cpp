@@ -26,19 +26,24 @@ void Form1::insatsu() {
 }
 
 // The page of a choice: the print layout filled and arranged for a payslip print, or the main
-// window's client area as it stands, without the menu bar or the window's frame.
+// window's client area as it stands, without the menu bar or the window's frame. Its title is
+// the name proposed for its PDF file, without ".pdf".
 printed_page Form1::page_of(print_choice choice) {
-    const QString title = QFileInfo(proposed_pdf_path(choice)).completeBaseName();
-    if (choice == print_choice::screen) return {record_window(*client), title};
+    const QString title = QFileInfo(pdf_name_of(choice)).completeBaseName();
+    if (choice == print_choice::screen) return {client, title};
     insatsu();
     form3_->arrange(choice);
-    return {record_window(*form3_), title};
+    return {form3_, title};
+}
+
+QString Form1::pdf_name_of(print_choice choice) const {
+    return text_of(pdf_file_name(print_texts_of(read_boxes()), choice));
 }
 
 QString Form1::proposed_pdf_path(print_choice choice) const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(text_of(pdf_file_name(print_texts_of(read_boxes()), choice)));
+    return QDir(folder).filePath(pdf_name_of(choice));
 }
 
 // Prints the page on the default printer. With no printer, or when the print system refuses

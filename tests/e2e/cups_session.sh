@@ -88,6 +88,8 @@ AccessLog $cups_dir/log/access_log
 ErrorLog $cups_dir/log/error_log
 PageLog $cups_dir/log/page_log
 SystemGroup root
+# Benchmarks print to a queue that writes into /dev/null.
+FileDevice Yes
 EOF
     # One cups-pdf instance per run, so that runs side by side never share an output folder.
     local instance="payslip_test_$$_$RANDOM"

@@ -49,7 +49,7 @@ QImage rendered(Form3& layout) {
     QImage image(layout.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.drawPicture(0, 0, record_window(layout));
+    draw_window(painter, layout);
     return image;
 }
 
