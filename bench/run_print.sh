@@ -33,7 +33,8 @@ start_print_system
 lpadmin -p NULL -v file:///dev/null -E
 lpadmin -d NULL
 [[ "$(lpstat -d)" == *": NULL" ]] || { echo "NULL is not the default printer" >&2; exit 1; }
-mkdir -m 700 "$work/runtime"
+mkdir -m 700 "$work/runtime" "$work/home"
+export HOME=$work/home  # no printer defaults of the user's (~/.cups)
 export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 

@@ -69,7 +69,8 @@ io_result save_page_pdf(const printed_page& page, const QString& path) {
 result<int> print_on_default_printer(const printed_page& page) {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull())
-        return failure{"プリンターが見つかりません（既定のプリンターが設定されていません）。"};
+        return failure{
+            "プリンターが見つかりません。既定のプリンターが設定されているか確かめてください。"};
 
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/payslip-print-XXXXXX.pdf"));
     if (!file.open())
