@@ -67,8 +67,10 @@ start_x_session() {
         Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
+            # The server answering must be ours: two tests starting at once may both try :$n,
+            # and the one that loses would otherwise share the winner's screen.
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                display=":$n"
+                [[ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]] && display=":$n"
                 break
             fi
             kill -0 "$xvfb_pid" 2>/dev/null || break
