@@ -1,5 +1,5 @@
-// Printing a page: the picture on A4 paper as a PDF, handed to the default printer through CUPS
-// or written to a file.
+// Printing a page: a window drawn onto A4 paper as a PDF, handed to the default printer through
+// CUPS or written to a file.
 #include "print/page_print.h"
 
 #include <cups/cups.h>
@@ -52,17 +52,14 @@ io_result write_page_pdf(const printed_page& page, QIODevice& device) {
 }
 
 io_result save_page_pdf(const printed_page& page, const QString& path) {
-    const std::string where = "（" + utf8(QDir::toNativeSeparators(path)) + "）";
+    const std::string where = utf8(QDir::toNativeSeparators(path)) + "\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure{"PDFファイルを作れませんでした" + where + "。\n" + utf8(file.errorString())};
+    if (!file.open(QIODevice::WriteOnly)) return failure{where + utf8(file.errorString())};
     if (const io_result drawn = write_page_pdf(page, file); !drawn) {
         file.cancelWriting();
-        return failure{drawn.detail() + where};
+        return failure{where + drawn.detail()};
     }
-    if (!file.commit())
-        return failure{"PDFファイルを書き込めませんでした" + where + "。\n" +
-                       utf8(file.errorString())};
+    if (!file.commit()) return failure{where + utf8(file.errorString())};
     return {};
 }
 

@@ -1,5 +1,5 @@
-// A printed page: a window recorded as vector drawing, placed on A4 paper at its designed size,
-// and either handed to the default printer or written as a PDF file. Both make the same page.
+// A printed page: a window drawn as texts and lines onto A4 paper at its designed size, and
+// either handed to the default printer or written as a PDF file. Both make the same page.
 #pragma once
 
 #include <QString>
@@ -26,7 +26,6 @@ void draw_window(QPainter& painter, QWidget& window);
 // Where the page puts the window, in millimetres from the paper's top left corner: A4 portrait,
 // the window at its designed size, centred across and `top_margin_mm` from the top.
 inline constexpr double paper_width_mm = 210.0;
-inline constexpr double paper_height_mm = 297.0;
 inline constexpr double top_margin_mm = 15.0;
 
 // Writes the page as a one-page PDF onto `device` (open for writing). Fails with the reason when
@@ -34,7 +33,7 @@ inline constexpr double top_margin_mm = 15.0;
 [[nodiscard]] io_result write_page_pdf(const printed_page& page, QIODevice& device);
 
 // Writes the page as a PDF file at `path`. A file already there is replaced only once the new
-// one is whole; on failure it stays as it was. The reason names the file.
+// one is whole; on failure it stays as it was, and the reason is the file and what went wrong.
 [[nodiscard]] io_result save_page_pdf(const printed_page& page, const QString& path);
 
 // Hands the page to the default printer as one print job, with the options the user keeps for

@@ -106,7 +106,6 @@ private:
     void build_top_bar();
     void build_panel(int p);
     void build_bottom_bar();
-    void build_menu();
     void centre_on_screen();
     void centre_once_framed(int tries_left);
 
@@ -128,6 +127,7 @@ private:
     void close_form4();  // the help window
 
     // Printing (form1_print.cpp): the page of a choice, printing it, or writing it as PDF.
+    void build_pdf_menu();  // ファイル → PDFに書き出す → 全部, 左, 中, 右, 画面
     [[nodiscard]] printed_page page_of(print_choice choice);
     [[nodiscard]] QString pdf_name_of(print_choice choice) const;
     [[nodiscard]] QString proposed_pdf_path(print_choice choice) const;

@@ -135,7 +135,7 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     build_top_bar();
     for (int p = 0; p < payslip_count; ++p) build_panel(p);
     build_bottom_bar();
-    build_menu();
+    build_pdf_menu();
     ask_pdf_path = [this](const QString& proposed) {
         return ask_pdf_path_in_dialog(this, proposed);
     };

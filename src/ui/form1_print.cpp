@@ -103,7 +103,7 @@ QMenu* Form1::file_menu() {
     return file_menu_;
 }
 
-void Form1::build_menu() {
+void Form1::build_pdf_menu() {
     QMenu* pdf = file_menu()->addMenu(QStringLiteral("PDFに書き出す"));
     struct item {
         const char* caption;
