@@ -82,6 +82,8 @@ private slots:
     void panels_are_arranged_for_each_button();
     void texts_show_whole_data();
     void texts_show_whole();
+    void every_label_shows_whole_data();
+    void every_label_shows_whole();
 };
 
 void Form3Test::a_white_page_of_its_designed_size() {
@@ -394,6 +396,46 @@ void Form3Test::texts_show_whole() {
                             .arg(text_room(b))));
     QCOMPARE(b->font().pointSizeF() < usual.pointSizeF(), smaller);
     QCOMPARE(b->cursorPosition(), 0);  // shown from its first character
+}
+
+void Form3Test::every_label_shows_whole_data() {
+    QTest::addColumn<QString>("period");
+    QTest::newRow("月初から月末") << "期間 1月1日 ～ 1月31日";
+    QTest::newRow("締め日をまたぐ") << "期間 12月21日 ～ 12月31日";
+    QTest::newRow("長い期間") << "期間 十二月二十一日 ～ 翌年一月二十日まで";
+}
+
+// A label too small for its text loses the edges of its glyphs: no glyph may touch a label's
+// edge (a label set from the left starts at its left edge; only the other edges can cut it).
+void Form3Test::every_label_shows_whole() {
+    QFETCH(QString, period);
+    Form3 layout(nullptr);
+    print_texts texts;
+    texts.title = "2009年12";
+    texts.period_line = period.toStdString();
+    layout.show_texts(texts);
+    const QList<QLabel*> labels = layout.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 3 * 6);
+    for (QLabel* label : labels) {
+        QImage image(label->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        draw_window(painter, *label);
+        painter.end();
+        const int right = image.width() - 1, bottom = image.height() - 1;
+        for (int x = 0; x <= right; ++x)
+            for (int y : {0, bottom})
+                QVERIFY2(!dark(image.pixel(x, y)),
+                         qPrintable(label->text() + QStringLiteral(": cut at the top or bottom")));
+        const bool from_left = label->alignment() & Qt::AlignLeft;
+        for (int y = 0; y <= bottom; ++y) {
+            QVERIFY2(from_left || !dark(image.pixel(0, y)),
+                     qPrintable(label->text() + QStringLiteral(": cut at the left")));
+            QVERIFY2(!dark(image.pixel(right, y)),
+                     qPrintable(label->text() + QStringLiteral(": cut at the right")));
+        }
+    }
+    QCOMPARE(layout.Label4[0]->text(), period);
 }
 
 QTEST_MAIN(Form3Test)
