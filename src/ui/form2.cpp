@@ -123,6 +123,8 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
         *box = new_box(this, shop ? QStringLiteral("Text1") : QStringLiteral("Text2"),
                        place_of(shop ? shop_box : name_box));
         (*box)->setReadOnly(true);
+        // Selectable with the mouse, but the keyboard starts on the option buttons.
+        (*box)->setFocusPolicy(Qt::ClickFocus);
     }
 
     // The headings stand in the gaps of the lines, centred on them.

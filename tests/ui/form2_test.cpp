@@ -3,6 +3,8 @@
 #include "ui/form2.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +66,7 @@ private slots:
     void a_failed_write_warns_and_keeps_the_choice();
     void commands_close_the_dialog_data();
     void commands_close_the_dialog();
+    void every_caption_shows_whole();
 };
 
 void Form2Test::initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
@@ -310,6 +313,32 @@ void Form2Test::commands_close_the_dialog() {
     commands.at(command)();
     QCoreApplication::processEvents();
     QCOMPARE(shown_window<Form2>(*w) == nullptr, closes);
+    QVERIFY(boxes.seen().empty());
+}
+
+// No caption is cut off at its designed width: each label, frame caption and option button is
+// at least as wide as its text (with the option's round indicator) needs.
+void Form2Test::every_caption_shows_whole() {
+    program_folder folder;
+    message_box_answerer boxes;
+    const auto w = start_main_window(folder);
+    QTest::mouseClick(w->Command8[0], Qt::LeftButton);
+    Form2* f = shown_window<Form2>(*w);
+    QVERIFY(f != nullptr);
+    QCOMPARE(f->size(), QSize(380, 267));  // 5700 x 4005 twips, inside the frame
+    std::vector<QWidget*> captions{f->Label1[0], f->Label1[1], f->Label4, f->Label6};
+    for (QRadioButton* option : {f->Option3[0], f->Option3[1], f->Option2[0], f->Option2[1]})
+        captions.push_back(option);
+    for (QWidget* caption : captions)
+        QVERIFY2(caption->sizeHint().width() <= caption->width(),
+                 qPrintable(QStringLiteral("%1: %2 px of %3")
+                                .arg(caption->objectName())
+                                .arg(caption->sizeHint().width())
+                                .arg(caption->width())));
+    for (QGroupBox* frame : {f->Frame2, f->Frame3}) {
+        const int needed = QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + 12;
+        QVERIFY2(needed <= frame->width(), qPrintable(frame->title()));
+    }
     QVERIFY(boxes.seen().empty());
 }
 

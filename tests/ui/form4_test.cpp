@@ -76,6 +76,7 @@ private slots:
     void the_manual_address_is_the_page_beside_the_program();
     void the_installed_manual_and_its_pictures_exist();
     void the_shipped_help_fits_the_list();
+    void the_notes_show_whole();
 };
 
 void Form4Test::initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
@@ -325,6 +326,28 @@ void Form4Test::the_shipped_help_fits_the_list() {
                                 .arg(room)));
     }
     QCOMPARE(f->List1->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(boxes.seen().empty());
+}
+
+// The three notes wrap within their designed boxes without losing a line, and the heading and
+// the button show their whole captions.
+void Form4Test::the_notes_show_whole() {
+    program_folder folder;
+    write_lines(folder.file("help.dat"), {"　ヘルプ"});
+    message_box_answerer boxes;
+    const auto w = start_main_window(folder);
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    Form4* f = shown_window<Form4>(*w);
+    QVERIFY(f != nullptr);
+    for (QLabel* note : {f->Label2, f->Label3, f->Label4})
+        QVERIFY2(note->heightForWidth(note->width()) <= note->height(),
+                 qPrintable(QStringLiteral("%1: %2 px of %3")
+                                .arg(note->objectName())
+                                .arg(note->heightForWidth(note->width()))
+                                .arg(note->height())));
+    QVERIFY(f->Label1->sizeHint().width() <= f->Label1->width());
+    QVERIFY(f->Command1->fontMetrics().horizontalAdvance(f->Command1->text()) <
+            f->Command1->width() - 8);
     QVERIFY(boxes.seen().empty());
 }
 
