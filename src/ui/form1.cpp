@@ -12,6 +12,7 @@
 #include "storage/program_files.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
+#include "ui/form4.h"
 #include "ui/message_box.h"
 
 namespace {

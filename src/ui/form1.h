@@ -13,6 +13,7 @@
 #include "model/payslip.h"
 #include "model/tax.h"
 #include "storage/result.h"
+#include "ui/form2.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QStyle;
+class Form4;
 
 class Form1 : public QMainWindow {
 public:
@@ -116,6 +118,11 @@ private:
     void on_Command1_clicked(int index);
     void on_Command2_clicked();
     void on_Command5_clicked();
+    // The settings dialog and the help window (form1_settings_help.cpp).
+    void on_Command6_clicked();
+    void on_Command8_clicked(int index);
+    void on_Command10_clicked();
+    void store_setting(int payslip, Form2::setting which, std::int16_t k);
     void on_Check1_clicked(int index);
     void on_Check2_clicked(int index);
     void on_Check4_clicked();
@@ -138,7 +145,7 @@ private:
     std::array<QString, 2> unchosen_text_;
 
     // The secondary windows, each created on first use, parented to this window.
-    QPointer<QWidget> form2_;  // settings dialog
+    QPointer<Form2> form2_;    // settings dialog
     QPointer<QWidget> form3_;  // print layout
-    QPointer<QWidget> form4_;  // help window
+    QPointer<Form4> form4_;    // help window
 };

@@ -116,7 +116,7 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)) {
     map_window_fonts();
     setWindowTitle(QStringLiteral("給与明細"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(window_font());
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     QPalette palette = client->palette();
@@ -170,8 +170,10 @@ void Form1::build_top_bar() {
     Command6 = new_button(client, QStringLiteral("Command6"), utf8("ヘルプ"),
                           place(8760, top_bar, 735, button_height));
     Command6->setFont(font_named("ＭＳ ゴシック"));
+    connect(Command6, &QPushButton::clicked, this, [this] { on_Command6_clicked(); });
     Command10 = new_button(client, QStringLiteral("Command10"), utf8("取説へ"),
                            place(9720, top_bar, 735, button_height));
+    connect(Command10, &QPushButton::clicked, this, [this] { on_Command10_clicked(); });
 }
 
 void Form1::build_panel(int p) {
@@ -289,6 +291,7 @@ void Form1::build_panel(int p) {
     Command8[p] =
         new_button(panel, indexed("Command8", p), utf8("設定"),
                    place(2760, 6240, 495, button_height), QColor(128, 255, 128), face_style_);
+    connect(Command8[p], &QPushButton::clicked, this, [this, p] { on_Command8_clicked(p); });
 
     new_caption(panel, utf8("扶養人数"), place(240, 6360, 735, caption_height), Qt::AlignHCenter)
         ->setFont(font_named("ＭＳ ゴシック"));

@@ -15,6 +15,8 @@ QFont font_named(const char* family, double points) {
     return font;
 }
 
+QFont window_font() { return font_named("ＭＳ Ｐゴシック", 9); }
+
 QString indexed(const char* control, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
 }

@@ -29,6 +29,8 @@ inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type
 
 // A font by the name the layout gives ("ＭＳ ゴシック"), at `points`.
 [[nodiscard]] QFont font_named(const char* family, double points = 8.25);
+// Every window's own font, for the controls that name none: ＭＳ Ｐゴシック 9 point.
+[[nodiscard]] QFont window_font();
 
 // "Text3(9)": the object name of element `index` of control array `control`.
 [[nodiscard]] QString indexed(const char* control, int index);
