@@ -54,9 +54,11 @@ constexpr std::array<period_place, 4> period_boxes{{
 }};
 constexpr int period_width = 375;
 
+// Position = year - 2009, as every stored file and the printed title read it.
 const std::vector<const char*> years{
-    "２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４",
-    "２０１５", "２０１６", "２０１７", "２０１８", "２０１９",
+    "２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４", "２０１５",
+    "２０１６", "２０１７", "２０１８", "２０１９", "２０２０", "２０２１", "２０２２",
+    "２０２３", "２０２４", "２０２５", "２０２６", "２０２７",
 };
 const std::vector<const char*> months{
     "　１", "　２", "　３", "　４", "　５", "　６", "　７", "　８", "　９", "１０", "１１", "１２",
@@ -243,6 +245,13 @@ void Form1::build_panel(int p) {
                 new_box(panel, indexed(amount_name, i),
                         place(amount_left, tops[r], amount_width, box_height), Qt::AlignRight);
             keep_figures_whole(amounts[i]);
+            // The tax and the premium carry the law they were worked out by until the user
+            // types over them.
+            if (k == deductions_section && r <= 1) {
+                QLineEdit* figure = amounts[i];
+                connect(figure, &QLineEdit::textEdited, this,
+                        [figure] { set_figure_note(figure, {}); });
+            }
             for (int c = 0; c < 2; ++c) {
                 const int f = form1_index::flag(p, c, r);
                 auto* flag = new QCheckBox(panel);
