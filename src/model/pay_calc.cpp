@@ -1,7 +1,6 @@
 // The pay calculation of one payslip, run by its "計算" button.
 #include "model/pay_calc.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -157,7 +156,7 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
     } else {
         // The dependents count is a whole list position; a stored count beyond the list keeps its
         // size for the special rule and finds no column in the table.
-        const int dependents = static_cast<int>(std::min(fuyo, 1000.0f));
+        const int dependents = static_cast<int>(fuyo);
         if (!tax_by_table) {
             tax = static_cast<double>(edition_rule_tax(law.tax, base, dependents));
         } else if (table != nullptr) {

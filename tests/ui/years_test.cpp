@@ -86,6 +86,7 @@ private slots:
     void december_2026_by_the_law_in_force_data();
     void december_2026_by_the_law_in_force();
     void the_first_rules_say_so_and_a_typed_figure_loses_its_note();
+    void a_long_figure_keeps_its_whole_text_and_its_note();
     void the_newest_edition_is_told_once_per_start();
     void a_missing_table_is_told_for_the_years_that_need_it();
     void an_unusable_table_file_is_told_at_start();
@@ -205,6 +206,20 @@ void YearsTest::the_first_rules_say_so_and_a_typed_figure_loses_its_note() {
     w = start(folder);
     QCOMPARE(w->Text7[middle_premium]->text(), QStringLiteral("1650"));
     QCOMPARE(w->Text7[middle_premium]->toolTip(), QString());
+    QVERIFY(boxes.seen().empty());
+}
+
+void YearsTest::a_long_figure_keeps_its_whole_text_and_its_note() {
+    program_folder folder(program_folder::with_every_table);
+    message_box_answerer boxes;
+    const auto w = start(folder);
+    choose(*w, "2026", 12);
+    calculate_middle(*w, "2000000000");
+    // The tax runs to nine digits, more than the box shows in its own font: the tooltip gives
+    // the whole figure, then the law.
+    const QString tax = w->Text7[middle_tax]->text();
+    QVERIFY2(tax.size() >= 9, qPrintable(tax));
+    QCOMPARE(w->Text7[middle_tax]->toolTip(), tax + QStringLiteral("\n令和8年分 電算機特例"));
     QVERIFY(boxes.seen().empty());
 }
 
