@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "model/law.h"
 #include "model/payslip.h"
 #include "model/tax.h"
+#include "storage/edition_files.h"
 #include "storage/result.h"
 #include "ui/form2.h"
 
@@ -116,6 +118,7 @@ private:
     void close_form4();  // the help window
 
     void on_Command1_clicked(int index);
+    void tell_newest_edition(const pay_law& law);
     void on_Command2_clicked();
     void on_Command5_clicked();
     // The settings dialog and the help window (form1_settings_help.cpp).
@@ -134,8 +137,13 @@ private:
     // chosen entries and the flag boxes' working states live in the boxes.
     payslip_workspace workspace_;
     std::optional<tax_table> tax_table_;  // empty when gensen.csv could not be read
-    std::int16_t set_no = 0;              // the payslip whose settings dialog was opened last
-    float fuyo = 0;                       // dependents count of the last calculation
+    // The tables of the editions from 2020, or the file that could not be used.
+    loaded_edition reiwa2_, reiwa8_;
+    // The user has been told, in this run, that a year after the newest edition is calculated
+    // by the newest one.
+    bool told_newest_edition_ = false;
+    std::int16_t set_no = 0;   // the payslip whose settings dialog was opened last
+    float fuyo = 0;            // dependents count of the last calculation
     std::int16_t dis = 0;      // 1 while the program itself sets the flag boxes and the lock box
     QStringList start_notes_;  // what start-up could not read, told once the window shows
     bool shown_before_ = false;

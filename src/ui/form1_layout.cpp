@@ -54,9 +54,11 @@ constexpr std::array<period_place, 4> period_boxes{{
 }};
 constexpr int period_width = 375;
 
+// Position = year - 2009, as every stored file and the printed title read it.
 const std::vector<const char*> years{
-    "２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４",
-    "２０１５", "２０１６", "２０１７", "２０１８", "２０１９",
+    "２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４", "２０１５",
+    "２０１６", "２０１７", "２０１８", "２０１９", "２０２０", "２０２１", "２０２２",
+    "２０２３", "２０２４", "２０２５", "２０２６", "２０２７",
 };
 const std::vector<const char*> months{
     "　１", "　２", "　３", "　４", "　５", "　６", "　７", "　８", "　９", "１０", "１１", "１２",
@@ -158,6 +160,8 @@ void Form1::build_top_bar() {
         new_list(client, QStringLiteral("Combo1"), place(240, top_bar, 855, list_height), years);
     Combo2 =
         new_list(client, QStringLiteral("Combo2"), place(1320, top_bar, 615, list_height), months);
+    // The whole year list shows when it opens, so that the latest years need no scrolling.
+    Combo1->setMaxVisibleItems(int(years.size()));
     for (QComboBox* list : {Combo1, Combo2})
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });
@@ -250,6 +254,13 @@ void Form1::build_panel(int p) {
                 new_box(panel, indexed(amount_name, i),
                         place(amount_left, tops[r], amount_width, box_height), Qt::AlignRight);
             keep_figures_whole(amounts[i]);
+            // The tax and the premium carry the law they were worked out by until the user
+            // types over them.
+            if (k == deductions_section && r <= 1) {
+                QLineEdit* figure = amounts[i];
+                connect(figure, &QLineEdit::textEdited, this,
+                        [figure] { set_figure_note(figure, {}); });
+            }
             for (int c = 0; c < 2; ++c) {
                 const int f = form1_index::flag(p, c, r);
                 auto* flag = new QCheckBox(panel);

@@ -66,6 +66,8 @@ int text_room(const QLineEdit* box) {
 // characters fit an amount box and ten a total box.
 QFont figure_font() { return font_named("ＭＳ ゴシック", 8.25); }
 
+constexpr const char* note_property = "figure_note";
+
 void fit_figure(QLineEdit* box) {
     const QFont base = figure_font();
     const QString text = box->text();
@@ -77,7 +79,10 @@ void fit_figure(QLineEdit* box) {
         font.setPointSizeF(points);
     }
     if (box->font() != font) box->setFont(font);
-    box->setToolTip(font == base ? QString() : text);
+    QStringList tip;
+    if (font != base) tip << text;
+    if (const QString note = figure_note(box); !note.isEmpty()) tip << note;
+    box->setToolTip(tip.join(u'\n'));
 }
 
 }  // namespace
@@ -86,6 +91,13 @@ void keep_figures_whole(QLineEdit* box) {
     fit_figure(box);
     QObject::connect(box, &QLineEdit::textChanged, box, [box] { fit_figure(box); });
 }
+
+void set_figure_note(QLineEdit* box, const QString& note) {
+    box->setProperty(note_property, note);
+    fit_figure(box);
+}
+
+QString figure_note(const QLineEdit* box) { return box->property(note_property).toString(); }
 
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
                     Qt::Alignment alignment) {

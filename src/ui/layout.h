@@ -48,6 +48,10 @@ QLineEdit* new_grey_box(QWidget* parent, const QString& name, const QRect& where
 // characters fit an amount box (735 twips) and ten a total box (975 twips). A longer text is drawn
 // in a smaller font until it fits, with the whole text in the box's tooltip.
 void keep_figures_whole(QLineEdit* box);
+// Puts a note under the figure of such a box, into its tooltip ("令和8年分 電算機特例"): after
+// the whole figure when that is there too. An empty note takes it away.
+void set_figure_note(QLineEdit* box, const QString& note);
+[[nodiscard]] QString figure_note(const QLineEdit* box);
 
 // A caption in its parent's background colour, so that no frame line shows through it.
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
