@@ -26,6 +26,7 @@ void round_trip(const payslip_workspace& ws) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    (void)expect_one_value_a_line(bytes);
     {
         field_reader r = reader_of_bytes(bytes);
         const result<payslip_workspace> ws = read_workspace(r, initial_workspace());

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte chooses the kinds of the reads, two bits a read, round and round.
     const unsigned kinds = data[0];
-    field_reader r = reader_of_bytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    field_reader r =
+        reader_of_bytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     bool failed = false;
     for (int i = 0; i < 256 && !at_end(r); ++i) {
         bool ok = false;
