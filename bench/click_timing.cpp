@@ -1,9 +1,12 @@
 // Times a press of 計算 on the left payslip of the real main window: the user's click, from
 // mouse press to the figures written back into the boxes, and the same click with the repaint
-// that follows it. Runs on the offscreen platform over a temp program folder.
+// that follows it. Runs on the offscreen platform over a temp program folder holding every
+// shipped table.
 //
-// click_timing [iterations]   (default 2000)
+// click_timing [iterations] [year]   (default 2000, and no year chosen: the first rules; a year
+//                                     from 2009 to 2026 is chosen with December before timing)
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,8 +51,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const std::filesystem::path folder = dir.path().toStdString();
-    std::filesystem::copy_file(std::filesystem::path(SHIPPED_DATA_DIR) / "gensen.csv",
-                               folder / "gensen.csv");
+    for (const char* name : {"gensen.csv", "gensen-2020.csv", "gensen-2020-over.csv",
+                             "gensen-2026.csv", "gensen-2026-over.csv"})
+        std::filesystem::copy_file(std::filesystem::path(SHIPPED_DATA_DIR) / name, folder / name);
+    const int year = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (year != 0 && (year < 2009 || year > 2026)) {
+        // 2027 would stop at the notice that it is calculated by the newest edition.
+        std::fprintf(stderr, "click_timing: the year must be 2009 to 2026\n");
+        return 1;
+    }
 
     Form1 w(folder);
     w.show();
@@ -57,19 +67,25 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "click_timing: the window was not shown\n");
         return 1;
     }
+    if (year >= 2009) {
+        w.Combo1->setCurrentIndex(year - 2009);
+        w.Combo2->setCurrentIndex(11);
+    }
     QLineEdit* amount = w.Text3[0];  // left payslip, earnings row 1
     QPushButton* calculate = w.Command1[0];
 
     // The figures of a known month first, so that a click that lands nowhere is not timed.
-    // 200,000 base pay, fresh flags: premium 800, tax 4,640, net pay 194,560.
+    // 200,000 base pay, fresh flags: premium 800, tax 4,640, net pay 194,560 by the first rules;
+    // in December 2026 premium 1,000, tax 4,300 (令和8年分), net pay 194,700.
     amount->selectAll();
     QTest::keyClicks(amount, "200000");
     QTest::mouseClick(calculate, Qt::LeftButton);
     QCoreApplication::processEvents();
     const QString net = w.Text9[0]->text();
-    if (net != QStringLiteral("194560")) {
-        std::fprintf(stderr, "click_timing: net pay shows \"%s\" after 200000, expected 194560\n",
-                     qPrintable(net));
+    const QString expected = year >= 2026 ? QStringLiteral("194700") : QStringLiteral("194560");
+    if ((year < 2020 || year == 2026) && net != expected) {
+        std::fprintf(stderr, "click_timing: net pay shows \"%s\" after 200000, expected %s\n",
+                     qPrintable(net), qPrintable(expected));
         return 1;
     }
 

@@ -1,9 +1,13 @@
-// Timing of the pay calculation: the special-rule tax, number texts and a whole payslip.
+// Timing of the pay calculation: the special-rule tax, number texts and a whole payslip, by the
+// first rules (2009–2019) and by the law of the years from 2020 with the shipped tables.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <filesystem>
 
 #include "model/pay_calc.h"
+#include "storage/edition_files.h"
+#include "storage/tax_table_file.h"
 
 namespace {
 
@@ -76,5 +80,65 @@ void calculate_payslip_bench(benchmark::State& state) {
     }
 }
 BENCHMARK(calculate_payslip_bench)->Arg(0)->Arg(1);
+
+// The tables shipped with the program, as start-up loads them.
+struct shipped_tables {
+    tax_table gensen;
+    edition_table reiwa2, reiwa8;
+
+    shipped_tables() {
+        const std::filesystem::path data(SHIPPED_DATA_DIR);
+        gensen = load_tax_table(data / "gensen.csv").value();
+        reiwa2 =
+            load_edition_table(data / "gensen-2020.csv", data / "gensen-2020-over.csv").value();
+        reiwa8 =
+            load_edition_table(data / "gensen-2026.csv", data / "gensen-2026-over.csv").value();
+    }
+    pay_tables all() const { return {&gensen, &reiwa2, &reiwa8}; }
+};
+
+// Arguments: the pay year (2015 by the first rules, 2022 and 2026 by the law in force) and the
+// income-tax method (0 the special rule, 1 the tax table).
+void calculate_payslip_by_year_bench(benchmark::State& state) {
+    const shipped_tables tables;
+    const pay_month month{static_cast<int>(state.range(0)) - 2009, 11};
+    const auto jido_hyo = static_cast<std::int16_t>(state.range(1));
+    const payslip slip = realistic_payslip();
+    for (auto _ : state) {
+        calculation_result result = calculate_payslip(slip, month, 0, jido_hyo, tables.all());
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(calculate_payslip_by_year_bench)
+    ->Args({2015, 0})
+    ->Args({2015, 1})
+    ->Args({2022, 0})
+    ->Args({2022, 1})
+    ->Args({2026, 0})
+    ->Args({2026, 1});
+
+void edition_rule_tax_bench(benchmark::State& state) {
+    constexpr std::array<double, 8> bases{0,       135'416.5, 149'999,   200'000,
+                                          500'000, 789'896,   1'000'000, 2'000'000};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            edition_rule_tax(tax_edition::reiwa8, bases[i], static_cast<int>(i)));
+        i = (i + 1) % bases.size();
+    }
+}
+BENCHMARK(edition_rule_tax_bench);
+
+void edition_table_tax_bench(benchmark::State& state) {
+    const shipped_tables tables;
+    constexpr std::array<double, 8> bases{0,       135'416.5, 149'999,   200'000,
+                                          500'000, 739'999,   1'000'000, 4'000'000};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(edition_table_tax(tables.reiwa8, bases[i], static_cast<int>(i)));
+        i = (i + 1) % bases.size();
+    }
+}
+BENCHMARK(edition_table_tax_bench);
 
 }  // namespace

@@ -35,18 +35,61 @@ bool read_amounts(std::array<payslip_row, row_count>& rows, std::array<float, ro
     return true;
 }
 
+// 740000 -> "740,000", as amounts are written for the user.
+std::string grouped(std::int64_t yen) {
+    std::string digits = std::to_string(yen);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+    return digits;
+}
+
+// Which law gave the tax, as the tooltip of the 所得税 box shows it.
+std::string tax_law_text(const pay_law& law, bool by_table, const edition_table* table,
+                         bool by_formula, bool over_limit) {
+    if (law.tax == tax_edition::heisei21) {
+        if (!by_table) return "平成21年分 電算機特例";
+        return over_limit ? "月額表 gensen.csv (上限以上のため 0)" : "月額表 gensen.csv";
+    }
+    std::string text = edition_name(law.tax);
+    if (!by_table)
+        text += " 電算機特例";
+    else if (by_formula && table != nullptr && !table->rows.empty())
+        text += " 月額表 甲欄 (" + grouped(table->rows.back().to) + "円以上の算式)";
+    else
+        text += " 月額表 甲欄";
+    if (law.after_newest_edition)
+        text += " (" + std::to_string(law.year) + "年は最新の" + edition_name(law.tax) + "で計算)";
+    return text;
+}
+
+const edition_table* table_of(tax_edition edition, const pay_tables& tables) {
+    switch (edition) {
+        case tax_edition::reiwa2:
+            return tables.reiwa2;
+        case tax_edition::reiwa8:
+            return tables.reiwa8;
+        case tax_edition::heisei21:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b, std::int16_t jido_hyo,
-                                     const tax_table* table) {
+calculation_result calculate_payslip(const payslip& slip, pay_month month, std::int16_t a_b,
+                                     std::int16_t jido_hyo, const pay_tables& tables) {
     calculation_result result;
     result.slip = slip;
     result.fuyo = slip.dependents_index < 0 ? 0.0f : static_cast<float>(slip.dependents_index);
+    result.law = law_for(month.year_index, month.month_index, a_b);
     const float fuyo = result.fuyo;
+    const pay_law& law = result.law;
+    const bool first_rules = law.tax == tax_edition::heisei21;
+    const edition_table* table = table_of(law.tax, tables);
 
     const bool tax_by_table = jido_hyo != 0;
     const bool write_tax = ticked(slip.deductions[0], calculate);
-    if (tax_by_table && write_tax && table == nullptr) {
+    const bool table_loaded = first_rules ? tables.gensen != nullptr : table != nullptr;
+    if (tax_by_table && write_tax && !table_loaded) {
         result.note = calc_note::table_unavailable;
         return result;
     }
@@ -66,9 +109,13 @@ calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b, std:
     double insurable_wage = 0;
     for (int r = 0; r < row_count; ++r)
         if (ticked(out.earnings[r], insurable)) insurable_wage += e[r];
-    const int per_mille = a_b == 0 ? 4 : 5;
-    const double premium = std::trunc(insurable_wage * per_mille / 1000);  // fraction dropped
-    if (ticked(out.deductions[1], calculate)) out.deductions[1].amount = number_text(premium, 15);
+    if (!first_rules && std::fabs(insurable_wage) >= largest_exact_amount) {
+        result.note = calc_note::amount_out_of_range;
+        return result;
+    }
+    const double premium = premium_of(insurable_wage, law.premium);
+    const bool write_premium = ticked(out.deductions[1], calculate);
+    if (write_premium) out.deductions[1].amount = number_text(premium, 15);
 
     // Row 1 is read before the new tax is written: with its deduct flag ticked, last time's tax
     // is what comes off the taxable pay.
@@ -85,21 +132,44 @@ calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b, std:
     for (int r = 0; r < row_count; ++r)
         if (ticked(out.deductions[r], deduct)) deductible_sum += d[r];
     const double base = taxable_sum - deductible_sum;
+    if (!first_rules && base >= largest_exact_amount) {
+        result.note = calc_note::amount_out_of_range;
+        return result;
+    }
 
     double tax = 0;
-    if (!tax_by_table) {
-        tax = special_rule_tax(base, fuyo);
-    } else if (table != nullptr) {
-        // Looked up even when row 1 keeps a typed figure, so that a base beyond the table is
-        // always reported.
-        const table_tax_result looked_up = table_tax(base, fuyo, *table);
-        tax = looked_up.tax;
-        if (looked_up.over_limit) {
-            result.note = calc_note::over_table_limit;
-            result.shown_at_warning = out;  // what the boxes hold while the warning is up
+    bool by_formula = false, over_limit = false;
+    if (first_rules) {
+        if (!tax_by_table) {
+            tax = special_rule_tax(base, fuyo);
+        } else if (tables.gensen != nullptr) {
+            // Looked up even when row 1 keeps a typed figure, so that a base beyond the table is
+            // always reported.
+            const table_tax_result looked_up = table_tax(base, fuyo, *tables.gensen);
+            tax = looked_up.tax;
+            over_limit = looked_up.over_limit;
+            if (looked_up.over_limit) {
+                result.note = calc_note::over_table_limit;
+                result.shown_at_warning = out;  // what the boxes hold while the warning is up
+            }
+        }
+    } else {
+        // The dependents count is a whole list position; a stored count beyond the list keeps its
+        // size for the special rule and finds no column in the table.
+        const int dependents = static_cast<int>(fuyo);
+        if (!tax_by_table) {
+            tax = static_cast<double>(edition_rule_tax(law.tax, base, dependents));
+        } else if (table != nullptr) {
+            const edition_table_result looked_up = edition_table_tax(*table, base, dependents);
+            tax = static_cast<double>(looked_up.tax);
+            by_formula = looked_up.by_formula;
         }
     }
-    if (write_tax) out.deductions[0].amount = number_text(tax, 15);  // a tax of 0 shows "0"
+    if (write_tax) {
+        out.deductions[0].amount = number_text(tax, 15);  // a tax of 0 shows "0"
+        result.tax_law = tax_law_text(law, tax_by_table, table, by_formula, over_limit);
+    }
+    if (write_premium) result.premium_law = premium_text(law.premium);
 
     // The total is read from the texts as they now stand, at full precision.
     double deduction_total = 0;
@@ -111,4 +181,9 @@ calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b, std:
 
     result.slip = std::move(out);
     return result;
+}
+
+calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b, std::int16_t jido_hyo,
+                                     const tax_table* table) {
+    return calculate_payslip(slip, pay_month{}, a_b, jido_hyo, pay_tables{table});
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "model/edition_tax.h"
+#include "model/law.h"
 #include "model/number_text.h"
 #include "model/payslip.h"
 #include "model/tax.h"
@@ -13,7 +16,8 @@ enum class calc_note {
     none,
     over_table_limit,     // the base is at or above the table's limit: warn; the tax is 0
     table_unavailable,    // the tax table could not be loaded: nothing was calculated
-    amount_out_of_range,  // an amount lies beyond the single-precision range: nothing calculated
+    amount_out_of_range,  // an amount lies beyond the single-precision range, or for a year
+                          // from 2020 beyond the exact arithmetic: nothing calculated
 };
 
 struct calculation_result {
@@ -24,9 +28,41 @@ struct calculation_result {
     // gross and premium written; tax, deduction total and net pay not yet). A window that shows
     // this, then the warning, then `slip`, keeps the order in which the user sees the boxes change.
     payslip shown_at_warning;
+
+    // The law the calculation went by (with table_unavailable: the law whose table is missing).
+    pay_law law;
+    // Which law gave the figure the calculation wrote into deduction row 1 (所得税) and row 2
+    // (雇用保険料), as the user reads it ("令和8年分 電算機特例", "雇用保険 5.5/1000
+    // (2025年4月〜)"); empty when that row was not written.
+    std::string tax_law;
+    std::string premium_law;
 };
 
-// Calculates one payslip with its own employment-insurance class and income-tax method.
+// The chosen year and month: list positions, -1 when none is chosen.
+struct pay_month {
+    int year_index = -1;
+    int month_index = -1;
+};
+
+// The monthly tables, each null when its files could not be loaded.
+struct pay_tables {
+    const tax_table* gensen = nullptr;      // gensen.csv: 2009–2019 and no year chosen
+    const edition_table* reiwa2 = nullptr;  // gensen-2020.csv and its formula rows: 2020–2025
+    const edition_table* reiwa8 = nullptr;  // gensen-2026.csv and its formula rows: 2026 on
+};
+
+// Calculates one payslip for the pay month `month` with its own employment-insurance class and
+// income-tax method, by the law law_for() gives. No year chosen and 2009–2019 are calculated
+// exactly as the program always has (the overload below). From 2020 the tax and premium follow
+// the edition and rate in force, in whole yen and sen; an amount from largest_exact_amount on
+// then changes nothing (amount_out_of_range), and a calculation that needs the edition's table
+// when it could not be loaded changes nothing (table_unavailable, with `law` naming the edition).
+[[nodiscard]] calculation_result calculate_payslip(const payslip& slip, pay_month month,
+                                                   std::int16_t a_b, std::int16_t jido_hyo,
+                                                   const pay_tables& tables);
+
+// Calculates one payslip with its own employment-insurance class and income-tax method, by the
+// program's first rules (the 2009 special rule, gensen.csv, 4 or 5 per 1000 truncated).
 // `table` is null when the tax table could not be loaded; a calculation that would write a tax
 // from the table (method not 0, calculate flag of deduction row 1 ticked) then returns the
 // payslip unchanged with note table_unavailable. An amount

@@ -9,7 +9,7 @@
 constexpr int payslip_count = 3;  // 1 left, 2 middle, 3 right (index 0, 1, 2 in arrays)
 constexpr int row_count = 5;      // rows 1 to 5, top to bottom (index 0 to 4)
 constexpr int flag_count = 10;    // remembered flags per section: M = 1..5 column 1, 6..10 column 2
-constexpr int year_count = 11;    // the year list: 2009 to 2019
+constexpr int year_count = 19;    // the year list: 2009 to 2027 (position = year - 2009)
 constexpr int month_count = 12;
 constexpr int dependents_count = 8;  // the dependents list: "０" to "７"
 
@@ -24,7 +24,7 @@ struct payslip_row {
 };
 
 struct pay_period {
-    std::int16_t year_index = -1;   // 0..10 for 2009..2019, -1 when no entry is chosen
+    std::int16_t year_index = -1;   // 0..18 for 2009..2027, -1 when no entry is chosen
     std::int16_t month_index = -1;  // 0..11 for months 1..12, -1 when no entry is chosen
     std::string from_month = "１";
     std::string from_day = "１";
@@ -58,7 +58,8 @@ using remembered_flags =
 struct payslip_workspace {
     pay_period period;
     std::array<payslip, payslip_count> payslips;
-    // Employment-insurance class: 0 general business (4 per 1000), else 5 per 1000.
+    // Employment-insurance class: 0 general business, else agriculture, forestry, sake brewing
+    // and construction (the rates by pay month: law_for in model/law.h).
     std::int16_t a_b1 = 0, a_b2 = 0, a_b3 = 0;
     // Income-tax method: 0 the computer special rule, else the monthly tax table.
     std::int16_t jido_hyo1 = 0, jido_hyo2 = 0, jido_hyo3 = 0;

@@ -360,6 +360,34 @@ bool at_end(const field_reader& r) {
     return p >= r.bytes.size();
 }
 
+io_result expect_one_value_a_line(std::string_view bytes) {
+    const std::size_t first_end = bytes.find_first_of("\r\n");
+    const bool crlf = first_end != std::string_view::npos && bytes[first_end] == '\r';
+    int line = 1;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        const std::string_view text =
+            bytes.substr(start, end == std::string_view::npos ? end : end - start);
+        // A comma may stand only inside a quoted text that fills the line. (A quote that is
+        // never closed is the reader's to tell.)
+        if (text.find(',') != std::string_view::npos) {
+            const std::size_t open = text.find_first_not_of(' ');
+            const std::size_t close = text[open] == '"' ? text.find('"', open + 1) : open;
+            const bool unclosed = close == std::string_view::npos;
+            if (!unclosed && (text[open] != '"' || close != text.find_last_not_of(' ')))
+                return failure{line_text(line) + "一行に二つ以上の値があります"};
+        }
+        if (end == std::string_view::npos) break;
+        const bool is_crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        const bool last_byte = end + 1 == bytes.size();
+        if (is_crlf != crlf && !(crlf && last_byte))  // a file cut inside its last CR LF is whole
+            return failure{line_text(line) + "改行の形がほかの行と違います"};
+        start = end + (is_crlf ? 2 : 1);
+        ++line;
+    }
+    return {};
+}
+
 io_result expect_end(const field_reader& r, int values) {
     int line = r.line;
     for (std::size_t p = r.position; p < r.bytes.size(); ++p) {

@@ -49,6 +49,11 @@ struct field_reader {
 [[nodiscard]] result<std::string> read_text(field_reader& r);  // UTF-8
 // True when no field is left.
 [[nodiscard]] bool at_end(const field_reader& r);
+// Fails when a file that the program writes one value a line does not look like one, naming the
+// line: a line that holds two values (a comma outside quotes), or a line end unlike the others (a
+// lone CR, or a lone LF among CR LFs). A damaged byte that splits or joins lines shows this way,
+// even where the values that moved along are empty.
+[[nodiscard]] io_result expect_one_value_a_line(std::string_view bytes);
 // Fails when anything but blanks and empty lines follows the `values` values a file holds, naming
 // the line: a value too many means every value after a damaged spot moved along by one.
 [[nodiscard]] io_result expect_end(const field_reader& r, int values);

@@ -47,6 +47,23 @@ start_files load_program_files(const std::filesystem::path& folder) {
         files.notes.push_back("税額表ファイル（gensen.csv）を読み込めませんでした。\n" +
                               table.detail() + "\n税額表による所得税の計算はできません。");
 
+    // The editions from 2020. A file that is there but cannot be used was most likely replaced
+    // by a wrong one: the user hears of it now, with the years it leaves without a table.
+    for (auto [edition, loaded] : {std::pair{tax_edition::reiwa2, &files.reiwa2},
+                                   std::pair{tax_edition::reiwa8, &files.reiwa8}}) {
+        *loaded = load_edition(folder, edition);
+        if (loaded->table || loaded->missing) continue;
+        const int first = edition_first_year(edition);
+        const std::string years =
+            edition == tax_edition::reiwa2
+                ? std::to_string(first) + "年〜" +
+                      std::to_string(edition_first_year(tax_edition::reiwa8) - 1) + "年"
+                : std::to_string(first) + "年以降";
+        files.notes.push_back("税額表ファイル（" + loaded->unusable_file +
+                              "）を読み込めませんでした。\n" + loaded->detail + "\n" + years +
+                              "の税額表による所得税の計算はできません。");
+    }
+
     // Settings first: classes, methods, remembered flags, the lock and the dependents.
     if (auto settings = restore(folder / "settei.dat", "初期の設定", load_settings, files.workspace,
                                 files.notes))

@@ -9,6 +9,7 @@
 
 #include "model/payslip.h"
 #include "model/tax.h"
+#include "storage/edition_files.h"
 
 struct start_files {
     // The settings file's values (or the defaults) and the workspace file's texts, year and
@@ -18,10 +19,15 @@ struct start_files {
     // texts with no entry chosen.
     bool texts_read = false;
     std::optional<tax_table> table;  // nullopt when gensen.csv could not be read
+    // The tables of the editions from 2020 (gensen-2020.csv, gensen-2026.csv and their formula
+    // files); each edition only matters to the years that use it.
+    loaded_edition reiwa2, reiwa8;
     std::vector<std::string> notes;  // Japanese, one message box each, in this order
 };
 
-// Reads gensen.csv, then settei.dat, then jyoho.dat from `folder`. A missing settings or
+// Reads gensen.csv, then the tables of the editions from 2020, then settei.dat, then jyoho.dat
+// from `folder`. An edition's file that is there but cannot be used is told, naming it; a missing
+// one is not (a calculation that needs it says so). A missing settings or
 // workspace file is a first start. A file that cannot be read is moved aside (jyoho.dat.bad1, …)
 // so that no later save overwrites what it holds, that file's defaults apply, and a note says
 // which file, why, and where it went. Never fails: the program always starts.

@@ -112,6 +112,8 @@ result<std::optional<payslip_workspace>> load_settings(const std::filesystem::pa
                                                        const payslip_workspace& base) {
     // A missing file is no error: the caller keeps the defaults; the first write creates the file.
     return load_field_file<payslip_workspace>(file, [&](field_reader& r) {
+        if (const io_result layout = expect_one_value_a_line(r.bytes); !layout)
+            return result<payslip_workspace>(layout.why());
         result<payslip_workspace> read = read_settings(r, base);
         if (!read) return read;
         if (const io_result end = expect_end(r, 70); !end)

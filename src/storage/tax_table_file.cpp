@@ -16,21 +16,26 @@ std::string grouped(int n) {
 
 }  // namespace
 
-result<tax_table> load_tax_table(const std::filesystem::path& file) {
-    result<field_reader> r = open_field_file(file);
-    if (!r) return r.why();
-
+result<tax_table> read_tax_table(field_reader& r) {
     // The values run row by row; commas and line ends both separate them, so the layout of
     // the lines does not matter, only the order. Anything after the 1,660th is not read.
     constexpr int total = tax_table_rows * tax_table_columns;
     tax_table table;
     for (int i = 0; i < total; ++i) {
-        if (at_end(*r))
-            return failure{about_file(
-                file, "値が足りません（" + grouped(total) + " 個のうち " + grouped(i) + " 個）")};
-        const result<float> v = read_number(*r);
-        if (!v) return failure{about_file(file, v.detail())};
+        if (at_end(r))
+            return failure{"値が足りません（" + grouped(total) + " 個のうち " + grouped(i) +
+                           " 個）"};
+        const result<float> v = read_number(r);
+        if (!v) return v.why();
         table.rows[i / tax_table_columns][i % tax_table_columns] = *v;
     }
+    return table;
+}
+
+result<tax_table> load_tax_table(const std::filesystem::path& file) {
+    result<field_reader> r = open_field_file(file);
+    if (!r) return r.why();
+    result<tax_table> table = read_tax_table(*r);
+    if (!table) return failure{about_file(file, table.detail())};
     return table;
 }

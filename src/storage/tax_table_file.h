@@ -4,8 +4,12 @@
 #include <filesystem>
 
 #include "model/tax.h"
+#include "storage/field_file.h"
 #include "storage/result.h"
 
+// The table of the first 1,660 numbers that `r` reads. Fails, naming the line, when the reader
+// ends early or a value is not a number.
+[[nodiscard]] result<tax_table> read_tax_table(field_reader& r);
 // The table of the file's first 1,660 numbers. Fails, naming the file, when it is missing,
 // short, or holds a value that is not a number.
 [[nodiscard]] result<tax_table> load_tax_table(const std::filesystem::path& file);

@@ -209,6 +209,8 @@ result<std::optional<payslip_workspace>> load_workspace(const std::filesystem::p
                                                         const payslip_workspace& base) {
     // A missing file is no error: a first start: the workspace keeps its initial contents.
     return load_field_file<payslip_workspace>(file, [&](field_reader& r) {
+        if (const io_result layout = expect_one_value_a_line(r.bytes); !layout)
+            return result<payslip_workspace>(layout.why());
         result<payslip_workspace> read = read_workspace(r, base);
         if (!read) return read;
         if (const io_result end = expect_end(r, 90); !end)

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTimer>
 #include <utility>
 
@@ -11,7 +12,10 @@
 #include "storage/program_files.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
+#include "ui/box_index.h"
 #include "ui/form3.h"
+#include "ui/form4.h"
+#include "ui/layout.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -38,6 +42,8 @@ void Form1::start_up() {
     dis = 0;
     start_files files = load_program_files(folder_);
     tax_table_ = std::move(files.table);
+    reiwa2_ = std::move(files.reiwa2);
+    reiwa8_ = std::move(files.reiwa8);
     for (const std::string& note : files.notes) start_notes_ << text_of(note);
     show_workspace(files.workspace);
     if (!files.texts_read) {
@@ -111,7 +117,23 @@ void Form1::on_Command2_clicked()  // 終了: the same as the window's close box
     close();
 }
 
+void Form1::end_session() {
+    save_before_session_ends();
+    session_ending_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void Form1::save_before_session_ends() { (void)filesave(); }
+
 void Form1::closeEvent(QCloseEvent* event) {
+    if (session_ending_) {  // saved already
+        event->accept();
+        close_form2();
+        close_form3();
+        close_form4();
+        return;
+    }
     const io_result saved = filesave();
     if (!saved &&
         !ask_yes_no(this, QStringLiteral("注意"),
@@ -152,15 +174,24 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
 {
     close_form2();
     const payslip_workspace ws = read_boxes();
-    const calculation_result result =
-        calculate_payslip(ws.payslips[index], a_b(workspace_, index), jido_hyo(workspace_, index),
-                          tax_table_ ? &*tax_table_ : nullptr);
+    const pay_tables tables{tax_table_ ? &*tax_table_ : nullptr,
+                            reiwa2_.table ? &*reiwa2_.table : nullptr,
+                            reiwa8_.table ? &*reiwa8_.table : nullptr};
+    const calculation_result result = calculate_payslip(
+        ws.payslips[index], pay_month{ws.period.year_index, ws.period.month_index},
+        a_b(workspace_, index), jido_hyo(workspace_, index), tables);
     switch (result.note) {
-        case calc_note::table_unavailable:
+        case calc_note::table_unavailable: {
+            const tax_edition edition = result.law.tax;
+            const std::string file = edition == tax_edition::heisei21 ? std::string("gensen.csv")
+                                     : edition == tax_edition::reiwa2 ? reiwa2_.unusable_file
+                                                                      : reiwa8_.unusable_file;
             warn(this, QStringLiteral("警告"),
-                 QStringLiteral("税額表ファイル（gensen.csv）が読み込めなかったため、"
-                                "税額表による所得税は求められません。"));
+                 QStringLiteral("税額表ファイル（%1）が読み込めなかったため、"
+                                "税額表による所得税は求められません。")
+                     .arg(text_of(file)));
             return;
+        }
         case calc_note::amount_out_of_range:
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("金額が大きすぎるため計算できません。"));
@@ -178,4 +209,24 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
     }
     fuyo = result.fuyo;
     show_results(index, result.slip);
+    set_figure_note(Text7[form1_index::row(index, 0)], text_of(result.tax_law));
+    set_figure_note(Text7[form1_index::row(index, 1)], text_of(result.premium_law));
+    if (result.law.after_newest_edition && !(result.tax_law.empty() && result.premium_law.empty()))
+        tell_newest_edition(result.law);
+}
+
+// Once per run, after the figures of a year later than the newest edition are on screen.
+void Form1::tell_newest_edition(const pay_law& law) {
+    if (told_newest_edition_) return;
+    told_newest_edition_ = true;
+    warn(this, QStringLiteral("注意"),
+         QStringLiteral("%1年の給与は、このプログラムが持ついちばん新しい定めで計算します。\n"
+                        "所得税: %2（%3年1月から）の電算機特例と税額表\n"
+                        "雇用保険料: %4年%5月からの料率\n"
+                        "その後に法令が改められていないか、確かめてください。")
+             .arg(law.year)
+             .arg(text_of(edition_name(law.tax)))
+             .arg(edition_first_year(law.tax))
+             .arg(law.premium.from_year)
+             .arg(law.premium.from_month));
 }

@@ -11,21 +11,24 @@
 #include <functional>
 #include <optional>
 
+#include "model/law.h"
 #include "model/payslip.h"
 #include "model/print_texts.h"
 #include "model/tax.h"
+#include "storage/edition_files.h"
 #include "storage/result.h"
+#include "ui/form2.h"
 
 class Form3;
 class QMenu;
 struct printed_page;
-
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
 class QStyle;
+class Form4;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -96,6 +99,13 @@ public:
     // the user cancelled. The standard save dialog, unless a test puts its own answer here.
     std::function<QString(const QString& proposed)> ask_pdf_path;
 
+    // The session is ending (a termination signal): saves what was typed as closing does, but
+    // asks nothing, since nobody may be there to answer; then closes every window and ends the
+    // run. A failed save leaves the old files whole.
+    void end_session();
+    // The desktop session is about to log out: saves as closing does, without asking.
+    void save_before_session_ends();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -136,10 +146,16 @@ private:
     void on_pdf_export(print_choice choice);
 
     void on_Command1_clicked(int index);
+    void tell_newest_edition(const pay_law& law);
     void on_Command2_clicked();
     void on_Command3_clicked();
     void on_Command4_clicked(int index);
     void on_Command5_clicked();
+    // The settings dialog and the help window (form1_settings_help.cpp).
+    void on_Command6_clicked();
+    void on_Command8_clicked(int index);
+    void on_Command10_clicked();
+    void store_setting(int payslip, Form2::setting which, std::int16_t k);
     void on_Check1_clicked(int index);
     void on_Check2_clicked(int index);
     void on_Check4_clicked();
@@ -151,18 +167,24 @@ private:
     // chosen entries and the flag boxes' working states live in the boxes.
     payslip_workspace workspace_;
     std::optional<tax_table> tax_table_;  // empty when gensen.csv could not be read
-    std::int16_t set_no = 0;              // the payslip whose settings dialog was opened last
-    float fuyo = 0;                       // dependents count of the last calculation
+    // The tables of the editions from 2020, or the file that could not be used.
+    loaded_edition reiwa2_, reiwa8_;
+    // The user has been told, in this run, that a year after the newest edition is calculated
+    // by the newest one.
+    bool told_newest_edition_ = false;
+    std::int16_t set_no = 0;   // the payslip whose settings dialog was opened last
+    float fuyo = 0;            // dependents count of the last calculation
     std::int16_t dis = 0;      // 1 while the program itself sets the flag boxes and the lock box
     QStringList start_notes_;  // what start-up could not read, told once the window shows
     bool shown_before_ = false;
+    bool session_ending_ = false;  // closing now asks nothing: the session is ending
     // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
     // first start, nothing once a stored -1 has been shown.
     std::array<QString, 2> unchosen_text_;
     QMenu* file_menu_ = nullptr;
 
     // The secondary windows, each created on first use, parented to this window.
-    QPointer<QWidget> form2_;  // settings dialog
-    QPointer<Form3> form3_;    // print layout, never shown
-    QPointer<QWidget> form4_;  // help window
+    QPointer<Form2> form2_;  // settings dialog
+    QPointer<Form3> form3_;  // print layout, never shown
+    QPointer<Form4> form4_;  // help window
 };

@@ -89,6 +89,8 @@ void Form1::show_texts(const payslip_workspace& ws) {
             Text6[i]->setText(text_of(slip.deductions[r].label));
         }
         show_results(p, slip);
+        // Figures from a file carry no note of the law they were worked out by.
+        for (int r = 0; r <= 1; ++r) set_figure_note(Text7[form1_index::row(p, r)], {});
         Text5[form1_index::gross[p]]->setText(text_of(slip.gross_label));
         Text5[form1_index::deduction_total[p]]->setText(text_of(slip.deduction_label));
         Text8[p]->setText(text_of(slip.net_pay_label));

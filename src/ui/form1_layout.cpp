@@ -54,9 +54,11 @@ constexpr std::array<period_place, 4> period_boxes{{
 }};
 constexpr int period_width = 375;
 
+// Position = year - 2009, as every stored file and the printed title read it.
 const std::vector<const char*> years{
-    "２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４",
-    "２０１５", "２０１６", "２０１７", "２０１８", "２０１９",
+    "２００９", "２０１０", "２０１１", "２０１２", "２０１３", "２０１４", "２０１５",
+    "２０１６", "２０１７", "２０１８", "２０１９", "２０２０", "２０２１", "２０２２",
+    "２０２３", "２０２４", "２０２５", "２０２６", "２０２７",
 };
 const std::vector<const char*> months{
     "　１", "　２", "　３", "　４", "　５", "　６", "　７", "　８", "　９", "１０", "１１", "１２",
@@ -116,7 +118,7 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)) {
     map_window_fonts();
     setWindowTitle(QStringLiteral("給与明細"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(window_font());
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     QPalette palette = client->palette();
@@ -162,6 +164,8 @@ void Form1::build_top_bar() {
         new_list(client, QStringLiteral("Combo1"), place(240, top_bar, 855, list_height), years);
     Combo2 =
         new_list(client, QStringLiteral("Combo2"), place(1320, top_bar, 615, list_height), months);
+    // The whole year list shows when it opens, so that the latest years need no scrolling.
+    Combo1->setMaxVisibleItems(int(years.size()));
     for (QComboBox* list : {Combo1, Combo2})
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });
@@ -174,8 +178,10 @@ void Form1::build_top_bar() {
     Command6 = new_button(client, QStringLiteral("Command6"), utf8("ヘルプ"),
                           place(8760, top_bar, 735, button_height));
     Command6->setFont(font_named("ＭＳ ゴシック"));
+    connect(Command6, &QPushButton::clicked, this, [this] { on_Command6_clicked(); });
     Command10 = new_button(client, QStringLiteral("Command10"), utf8("取説へ"),
                            place(9720, top_bar, 735, button_height));
+    connect(Command10, &QPushButton::clicked, this, [this] { on_Command10_clicked(); });
 }
 
 void Form1::build_panel(int p) {
@@ -252,6 +258,13 @@ void Form1::build_panel(int p) {
                 new_box(panel, indexed(amount_name, i),
                         place(amount_left, tops[r], amount_width, box_height), Qt::AlignRight);
             keep_figures_whole(amounts[i]);
+            // The tax and the premium carry the law they were worked out by until the user
+            // types over them.
+            if (k == deductions_section && r <= 1) {
+                QLineEdit* figure = amounts[i];
+                connect(figure, &QLineEdit::textEdited, this,
+                        [figure] { set_figure_note(figure, {}); });
+            }
             for (int c = 0; c < 2; ++c) {
                 const int f = form1_index::flag(p, c, r);
                 auto* flag = new QCheckBox(panel);
@@ -293,6 +306,7 @@ void Form1::build_panel(int p) {
     Command8[p] =
         new_button(panel, indexed("Command8", p), utf8("設定"),
                    place(2760, 6240, 495, button_height), QColor(128, 255, 128), face_style_);
+    connect(Command8[p], &QPushButton::clicked, this, [this, p] { on_Command8_clicked(p); });
 
     new_caption(panel, utf8("扶養人数"), place(240, 6360, 735, caption_height), Qt::AlignHCenter)
         ->setFont(font_named("ＭＳ ゴシック"));

@@ -7,12 +7,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOption>
+#include <limits>
 
 QFont font_named(const char* family, double points) {
     QFont font(QString::fromUtf8(family));
     font.setPointSizeF(points);
     return font;
 }
+
+QFont window_font() { return font_named("ＭＳ Ｐゴシック", 9); }
 
 QString indexed(const char* control, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
@@ -28,6 +31,9 @@ QLineEdit* new_box(QWidget* parent, const QString& name, const QRect& where,
                    Qt::Alignment alignment) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
+    // A line edit keeps 32,767 characters unless told otherwise, and cuts a longer paste
+    // without a word. Nothing the user typed or pasted may be lost.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setGeometry(where);
     box->setAlignment(alignment | Qt::AlignVCenter);
     return box;
@@ -60,8 +66,10 @@ int text_room(const QLineEdit* box) {
 // characters fit an amount box and ten a total box.
 QFont figure_font() { return font_named("ＭＳ ゴシック", 8.25); }
 
+constexpr const char* note_property = "figure_note";
+
 // Draws the box's text in `base`, or smaller until it fits (down to 4 points), with the whole
-// text in the tooltip while it is drawn smaller.
+// text in the tooltip while it is drawn smaller, and the box's note under it.
 void shrink_to_fit(QLineEdit* box, const QFont& base) {
     const QString text = box->text();
     QFont font = base;
@@ -72,7 +80,10 @@ void shrink_to_fit(QLineEdit* box, const QFont& base) {
         font.setPointSizeF(points);
     }
     if (box->font() != font) box->setFont(font);
-    box->setToolTip(font == base ? QString() : text);
+    QStringList tip;
+    if (font != base) tip << text;
+    if (const QString note = figure_note(box); !note.isEmpty()) tip << note;
+    box->setToolTip(tip.join(u'\n'));
 }
 
 void fit_figure(QLineEdit* box) { shrink_to_fit(box, figure_font()); }
@@ -89,6 +100,13 @@ void keep_text_whole(QLineEdit* box) {
     shrink_to_fit(box, base);
     QObject::connect(box, &QLineEdit::textChanged, box, [box, base] { shrink_to_fit(box, base); });
 }
+
+void set_figure_note(QLineEdit* box, const QString& note) {
+    box->setProperty(note_property, note);
+    fit_figure(box);
+}
+
+QString figure_note(const QLineEdit* box) { return box->property(note_property).toString(); }
 
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
                     Qt::Alignment alignment) {

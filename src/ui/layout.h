@@ -29,6 +29,8 @@ inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type
 
 // A font by the name the layout gives ("ＭＳ ゴシック"), at `points`.
 [[nodiscard]] QFont font_named(const char* family, double points = 8.25);
+// Every window's own font, for the controls that name none: ＭＳ Ｐゴシック 9 point.
+[[nodiscard]] QFont window_font();
 
 // "Text3(9)": the object name of element `index` of control array `control`.
 [[nodiscard]] QString indexed(const char* control, int index);
@@ -46,6 +48,10 @@ QLineEdit* new_grey_box(QWidget* parent, const QString& name, const QRect& where
 // characters fit an amount box (735 twips) and ten a total box (975 twips). A longer text is drawn
 // in a smaller font until it fits, with the whole text in the box's tooltip.
 void keep_figures_whole(QLineEdit* box);
+// Puts a note under the figure of such a box, into its tooltip ("令和8年分 電算機特例"): after
+// the whole figure when that is there too. An empty note takes it away.
+void set_figure_note(QLineEdit* box, const QString& note);
+[[nodiscard]] QString figure_note(const QLineEdit* box);
 // Shows a text whole in the box's own font where it fits, else in a smaller one until it fits,
 // with the whole text in the box's tooltip. Set the box's font first.
 void keep_text_whole(QLineEdit* box);

@@ -119,3 +119,12 @@ std::string dump(const payslip_workspace& ws) {
             for (const std::int16_t flag : section) s << flag << ",";
     return s.str();
 }
+
+void record_outcome(const std::string& fault, const std::string& case_name,
+                    const std::string& outcome) {
+    const char* log = std::getenv("RELIABILITY_LOG");
+    if (log == nullptr || *log == '\0') return;
+    std::filesystem::create_directories(std::filesystem::path(log).parent_path());
+    std::ofstream out(log, std::ios::app);
+    out << fault << '\t' << case_name << '\t' << outcome << '\n';
+}

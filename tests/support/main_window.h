@@ -25,5 +25,13 @@ class QLineEdit;
 // QTest::keyClicks, also carries full-width and Japanese characters.
 void type_text(QWidget* target, const QString& text);
 
+// The window of type T that the main window has made and shows now, or nullptr.
+template <class T>
+[[nodiscard]] T* shown_window(const Form1& w) {
+    for (T* window : w.findChildren<T*>(Qt::FindDirectChildrenOnly))
+        if (window->isVisible()) return window;
+    return nullptr;
+}
+
 // settei.dat as a first start writes it, line by line.
 [[nodiscard]] std::vector<std::string> default_settings_lines();

@@ -1,4 +1,4 @@
-// A program folder of its own for each test: a temporary folder, with or without the tax table.
+// A program folder of its own for each test: a temporary folder, with or without the tax tables.
 #pragma once
 
 #include <filesystem>
@@ -9,8 +9,10 @@
 
 class program_folder {
 public:
-    enum tax_table_file { with_tax_table, without_tax_table };
-    // The folder holds a copy of the shipped gensen.csv unless asked not to.
+    enum tax_table_file { with_tax_table, without_tax_table, with_every_table };
+    // The folder holds a copy of the shipped gensen.csv unless asked not to; with_every_table
+    // adds the tables of the editions from 2020 (gensen-2020.csv, gensen-2026.csv and their
+    // formula files), as the program is installed.
     explicit program_folder(tax_table_file table = with_tax_table);
 
     [[nodiscard]] std::filesystem::path path() const { return dir_.path(); }

@@ -588,7 +588,7 @@ void Form1Test::unreadable_data_file_is_set_aside_data() {
     QTest::addColumn<QString>("fresh_start");
     QTest::newRow("jyoho.datが短い") << "jyoho.dat" << 0 << ""
                                      << "初期の内容";
-    QTest::newRow("jyoho.datの年が範囲外") << "jyoho.dat" << 1 << " 11 "
+    QTest::newRow("jyoho.datの年が範囲外") << "jyoho.dat" << 1 << " 19 "
                                            << "初期の内容";
     QTest::newRow("settei.datが短い") << "settei.dat" << 0 << ""
                                       << "初期の設定";

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Takes the screenshots of the user's manual (docs/manual/images) from the real program: it runs
+# under its own X server and window manager on a program folder filled with a sample month, the
+# payslips are calculated with real clicks, and each window is photographed with its frame.
+# Run it again whenever a window changes, look at the pictures, and commit them.
+#
+# Usage: scripts/manual_screenshots.sh [payslip executable] [image folder]
+#   defaults: build/app/payslip and docs/manual/images
+#
+# To add a picture: open the window with clicks as below, then `shoot_window <id> <name>` for a
+# whole window, or `crop <picture> <left> <top> <width> <height> <name>` for a part of one
+# (positions in pixels of that picture), and name the new file in docs/manual/index.html.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+program=$(readlink -f "${1:-$root/build/app/payslip}")
+images=$(mkdir -p "${2:-$root/docs/manual/images}" && cd "${2:-$root/docs/manual/images}" && pwd)
+artefacts=$(mktemp -d)  # what the session keeps of a run (logs, data files): not for the manual
+test_name=manual
+source "$root/tests/e2e/x_session.sh"
+start_x_session
+trap 'x_session_cleanup; rm -rf "$artefacts"' EXIT
+cp "$root/data/help.dat" "$folder/help.dat"
+
+# --- a sample month: three employees of one shop, April 2019 ---
+
+# Writes UTF-8 lines as a data file of the program: Shift_JIS, CR LF.
+data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
+
+{
+    printf '%s\n' " 10 " " 3 " "４" "１" "４" "３０"
+    for name in "山田　太郎" "佐藤　花子" "鈴木　一郎"; do
+        printf '%s\n' "さくら食堂" "$name" "差引支給額" ""
+    done
+    # Each row: earnings label, amount, deduction label, amount; rows 1 to 5 of payslips 1 to 3.
+    printf '%s\n' "基本給" "220000" "所得税" "" "時間外賃金" "18500" "雇用保険料" "" \
+        "" "" "健康保険料" "10890" "" "" "厚生年金保険料" "20130" "通勤手当" "12000" "前払金" ""
+    printf '%s\n' "基本給" "98000" "所得税" "" "時間外賃金" "" "雇用保険料" "" \
+        "" "" "健康保険料" "" "" "" "" "" "通勤手当" "6000" "前払金" "10000"
+    printf '%s\n' "基本給" "265000" "所得税" "" "時間外賃金" "32000" "雇用保険料" "" \
+        "皆勤手当" "5000" "健康保険料" "13365" "" "" "厚生年金保険料" "27450" "通勤手当" "15000" \
+        "前払金" ""
+    printf '%s\n' "支給額合計" "控除額合計" "支給額合計" "控除額合計" "控除額合計" "支給額合計"
+    printf '%s\n' "" "" "" "" "" ""
+} | data_file "$folder/jyoho.dat"
+
+{
+    printf '%s\n' " 0 " " 0 " " 0 " " 0 " " 0 " " 0 "
+    # Remembered flags: earnings, then deductions, of payslips 1 to 3. 厚生年金保険料 (deduction
+    # row 4) is deducted before the tax; so is 皆勤手当 of payslip 3 taxable and insurable.
+    for flags in 1100011001 1100000110 1100011001 1100001100 1110011101 1100000110; do
+        sed 's/./ & \n/g' <<<"$flags" | sed '/^$/d'
+    done
+    printf '%s\n' " 0 " " 2 " " 0 " " 1 "
+} | data_file "$folder/settei.dat"
+
+start_program
+
+# --- photographing ---
+
+# The frame extents of a window: left right top bottom.
+frame_of() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','; }
+
+# A whole window, frame and title bar included, as images/<name>.png.
+shoot_window() {
+    local id=$1 name=$2 info x y w h left right top bottom
+    sleep 0.7  # let the window finish painting
+    info=$(xwininfo -id "$id")
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    read -r left right top bottom < <(frame_of "$id")
+    import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$images/$name.png" || fail "screenshot $name"
+    pass "images/$name.png"
+}
+
+# A part of a picture already taken, as images/<name>.png.
+crop() {
+    convert "$images/$1.png" -crop "$4x$5+$2+$3" +repage "$images/$6.png" || fail "crop $6"
+    pass "images/$6.png"
+}
+
+# The client area as designed (10635 x 7890 twips) sits at the foot of the window, below the
+# menu bar when there is one.
+menu_height=$((height - $(px 7890)))
+
+# A click on a control of the main window, from its place in twips inside the client area.
+click_at() {
+    timeout 10 xdotool mousemove --sync $((origin_x + $(px "$1") + $(px "$3") / 2)) \
+        $((origin_y + menu_height + $(px "$2") + $(px "$4") / 2)) click 1
+    sleep 0.4
+}
+panel_lefts=(120 3600 7080)
+panel_top=600
+
+# Wait for a window by its title and return its id.
+window_named() {
+    local id
+    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [[ -n "$id" ]] || abort "no window named $1"
+    echo "$id"
+}
+
+# The main window with the three payslips calculated.
+for p in 0 1 2; do click_at $((panel_lefts[p] + 2760)) $((panel_top + 5760)) 495 375; done  # 計算
+timeout 10 xdotool mousemove --sync $((origin_x + 5)) $((origin_y + height - 5)) # off the buttons
+shoot_window "$window" main_window
+read -r m_left m_right m_top m_bottom < <(frame_of "$window")
+whole_width=$((m_left + width + m_right))
+client_top=$((m_top + menu_height))  # in the picture
+crop main_window 0 0 "$whole_width" "$((client_top + $(px 560)))" main_top_bar
+crop main_window "$((m_left + $(px 120)))" "$((client_top + $(px 600)))" "$(px 3375)" "$(px 6735)" \
+    main_panel
+crop main_window 0 "$((client_top + $(px 7320)))" "$whole_width" "$(($(px 7890) - $(px 7320) + m_bottom))" \
+    main_bottom_bar
+
+# The settings dialog of the left payslip.
+click_at $((panel_lefts[0] + 2760)) $((panel_top + 6240)) 495 375  # 設定
+shoot_window "$(window_named 設定)" settings
+
+# The help window (it closes the settings dialog).
+click_at 8760 120 735 375  # ヘルプ
+shoot_window "$(window_named ヘルプ)" help
+
+wmctrl -i -c "$window"
+wait_for_exit
+finish

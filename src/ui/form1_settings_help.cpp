@@ -1,0 +1,65 @@
+// The main window's side of the settings dialog and the help window: opening, switching and
+// closing them, storing what the dialog reports, and opening the user's manual.
+#include <QDesktopServices>
+#include <QLineEdit>
+
+#include "storage/help_file.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/form4.h"
+#include "ui/message_box.h"
+
+// --- the settings dialog ---
+
+void Form1::on_Command8_clicked(int index)  // 設定 on panel index (0 left, 1 middle, 2 right)
+{
+    close_form4();
+    set_no = std::int16_t(index);
+    if (!form2_)
+        form2_ = new Form2([this](int payslip, Form2::setting which,
+                                  std::int16_t k) { store_setting(payslip, which, k); },
+                           this);
+    // Open for another payslip, it switches to this one.
+    form2_->show_payslip(index, a_b(workspace_, index), jido_hyo(workspace_, index),
+                         Text10[index]->text(), Text1[index]->text());
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+}
+
+// A choice is stored at once: the record, then settei.dat with the remembered flags as they
+// stand (the flag boxes are not copied first).
+void Form1::store_setting(int payslip, Form2::setting which, std::int16_t k) {
+    (which == Form2::setting::a_b ? a_b(workspace_, payslip) : jido_hyo(workspace_, payslip)) = k;
+    warn_unsaved(save_settings_file());
+}
+
+// --- help and the manual ---
+
+void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every press
+{
+    const result<std::optional<std::vector<std::string>>> entries = load_help(folder_ / "help.dat");
+    if (!entries) {
+        warn(this, QStringLiteral("注意"),
+             QStringLiteral("ヘルプ用のファイルを読み込めませんでした。\n") +
+                 QString::fromStdString(entries.detail()));
+        return;
+    }
+    if (!entries->has_value()) {
+        warn(this, QStringLiteral("注意"), QStringLiteral("ヘルプ用のファイルが見つかりません。"));
+        return;
+    }
+    if (!form4_) form4_ = new Form4(manual_url(folder_), this);
+    form4_->place_at_top(y(), screen());
+    form4_->show();
+    form4_->raise();
+    form4_->activateWindow();
+    form4_->show_entries(**entries);
+    close_form2();
+    close_form3();
+}
+
+void Form1::on_Command10_clicked()  // 取説へ: when the page cannot be opened, nothing is shown
+{
+    QDesktopServices::openUrl(manual_url(folder_));
+}

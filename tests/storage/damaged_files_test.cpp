@@ -1,0 +1,112 @@
+// Every data file cut short at every byte, and with single bytes changed, at start-up: the
+// program starts, either with the file's values or with the file set aside (its bytes kept
+// whole) and the user told; a damaged byte never moves a value to another box.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "storage/program_files.h"
+#include "storage/settings_file.h"
+#include "storage/workspace_file.h"
+#include "support/files.h"
+#include "support/program_folder.h"
+#include "support/versions.h"
+
+namespace {
+
+// The values of a file written from `ws`, one a line: jyoho.dat's 90 or settei.dat's 70. When a
+// text read from a damaged file cannot be written back, the lines of dump() stand in.
+std::vector<std::string> values_of(const std::string& name, const payslip_workspace& ws) {
+    std::ostringstream out;
+    const io_result written =
+        name == "jyoho.dat" ? write_workspace(out, ws) : write_settings(out, ws);
+    if (written) return split_lines(out.str());
+    std::vector<std::string> lines;
+    std::istringstream in(dump(ws));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int values_differing(const std::string& name, const payslip_workspace& a,
+                     const payslip_workspace& b) {
+    const std::vector<std::string> x = values_of(name, a), y = values_of(name, b);
+    int n = 0;
+    for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i)
+        if (i >= x.size() || i >= y.size() || x[i] != y[i]) ++n;
+    return n;
+}
+
+struct tally {
+    int held = 0, refused = 0;
+};
+
+// Starts over a folder whose `name` holds `damaged` (the other file whole) and checks the
+// outcome; false when a check failed.
+void start_with(const std::string& name, const std::string& damaged, const std::string& what,
+                tally& count) {
+    program_folder folder;
+    ASSERT_TRUE(save_version(folder.path(), 1));
+    const std::string other = name == "jyoho.dat" ? "settei.dat" : "jyoho.dat";
+    const std::string other_bytes = file_bytes(folder.file(other));
+    write_bytes(folder.file(name), damaged);
+
+    const start_files files = load_program_files(folder.path());
+    EXPECT_EQ(file_bytes(folder.file(other)), other_bytes) << what;
+    if (files.notes.empty()) {
+        // Read: the damage may change one value, never move values along.
+        payslip_workspace expected = version(1);
+        copy_memory_to_row_flags(expected);
+        EXPECT_LE(values_differing(name, files.workspace, expected), 1) << what;
+        EXPECT_EQ(file_bytes(folder.file(name)), damaged) << what;  // left as it was
+        ++count.held;
+        return;
+    }
+    // Refused: the user is told which file, and its bytes are kept whole beside it.
+    ASSERT_EQ(files.notes.size(), 1u) << what;
+    EXPECT_TRUE(files.notes[0].starts_with(name + " を読み込めませんでした。")) << what;
+    EXPECT_EQ(file_bytes(folder.file(name + ".bad1")), damaged) << what;
+    EXPECT_FALSE(std::filesystem::exists(folder.file(name))) << what;
+    ++count.refused;
+}
+
+class damaged_file : public testing::TestWithParam<const char*> {};
+
+TEST_P(damaged_file, cut_short_at_every_byte) {
+    const std::string name = GetParam();
+    const std::string whole = version_bytes(name, 1);
+    tally count;
+    for (std::size_t size = 0; size < whole.size(); ++size)
+        start_with(name, whole.substr(0, size), name + " cut to " + std::to_string(size), count);
+    EXPECT_GT(count.refused, 0);
+    record_outcome(
+        name + " cut short", "every length, " + std::to_string(whole.size()) + " cases",
+        "held " + std::to_string(count.held) + ", refused " + std::to_string(count.refused));
+}
+
+TEST_P(damaged_file, a_single_byte_changed_anywhere) {
+    const std::string name = GetParam();
+    const std::string whole = version_bytes(name, 1);
+    tally count;
+    // Every bit of a byte turned (x ^ 0xFF), a blank where there was none and the reverse, and
+    // the two that split a value: a quote turned into a blank and a byte into a line end.
+    const auto changes = [](char c) {
+        std::vector<char> to{static_cast<char>(c ^ 0xFF), c == ' ' ? ',' : ' ', '\r', '"'};
+        std::erase(to, c);
+        return to;
+    };
+    for (std::size_t at = 0; at < whole.size(); ++at)
+        for (const char to : changes(whole[at])) {
+            std::string damaged = whole;
+            damaged[at] = to;
+            start_with(name, damaged,
+                       name + " byte " + std::to_string(at) + " to " + std::to_string(int(to)),
+                       count);
+        }
+    record_outcome(
+        name + " with one byte changed", std::to_string(count.held + count.refused) + " cases",
+        "held " + std::to_string(count.held) + ", refused " + std::to_string(count.refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(data_files, damaged_file, testing::Values("jyoho.dat", "settei.dat"));
+
+}  // namespace

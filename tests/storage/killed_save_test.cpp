@@ -1,0 +1,55 @@
+// A save killed half way (SIGKILL, at many varied moments) never costs the user a file: each
+// data file on disk is whole, in the version before or after, and the next start reads both.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "storage/program_files.h"
+#include "support/files.h"
+#include "support/program_folder.h"
+#include "support/versions.h"
+
+namespace {
+
+TEST(killed_save, every_file_stays_whole_and_the_next_start_reads_it) {
+    program_folder folder;
+    ASSERT_TRUE(save_version(folder.path(), 0));
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> moment(0, 20000);  // microseconds after the start
+    int kills = 0, mixed = 0;
+    for (int round = 0; round < 150; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(WRITER_LOOP, WRITER_LOOP, folder.path().c_str(), nullptr);
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+        ++kills;
+
+        for (const std::string name : {"jyoho.dat", "settei.dat"}) {
+            const std::string bytes = file_bytes(folder.file(name));
+            const bool whole = bytes == version_bytes(name, 0) || bytes == version_bytes(name, 1);
+            EXPECT_TRUE(whole) << name << " after kill " << round << ": " << bytes.size()
+                               << " bytes, neither version";
+            if (!whole) ++mixed;
+        }
+        const start_files next = load_program_files(folder.path());
+        EXPECT_TRUE(next.notes.empty()) << "kill " << round << ": " << next.notes.front();
+        EXPECT_TRUE(next.texts_read);
+    }
+    record_outcome("the process killed while saving",
+                   "jyoho.dat and settei.dat, " + std::to_string(kills) + " kills",
+                   mixed == 0 ? "held" : "failed");
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Two versions of everything the program writes, for the tests that kill a save half way: each
+// file on disk must always be one version or the other, never a mixture or a part.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "model/payslip.h"
+
+// Version 0 or 1 of the workspace: every text and setting differs between the two.
+[[nodiscard]] payslip_workspace version(int which);
+// Saves jyoho.dat and settei.dat of version `which` into `folder`; false when a save failed.
+[[nodiscard]] bool save_version(const std::filesystem::path& folder, int which);
+// The bytes of `file_name` as version `which` writes it.
+[[nodiscard]] std::string version_bytes(const std::string& file_name, int which);

@@ -1,0 +1,204 @@
+// Faults on real files while the main window saves: one step of a write failing (open, write,
+// a short write, fsync, close, rename; injected by the preload library fault_shim), a program
+// folder that turns read-only, and a full disk. Each time the user is told, what was typed stays
+// in the boxes, and every file on disk is byte for byte what it was; once the fault is gone the
+// next save stores everything.
+//
+// Run with LD_PRELOAD naming libfault_shim.so, as root (the folder faults mount a small tmpfs).
+#include <sys/mount.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <cstdlib>
+#include <fstream>
+
+#include "support/files.h"
+#include "support/main_window.h"
+#include "support/message_boxes.h"
+#include "support/program_folder.h"
+
+namespace {
+
+// A small tmpfs mounted over a program folder for one test, holding a copy of the tax table.
+class tmpfs_folder {
+public:
+    tmpfs_folder(const program_folder& folder, const char* size) : path_(folder.path()) {
+        const std::string gensen = file_bytes(folder.file("gensen.csv"));
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (mounted_) write_bytes(path_ / "gensen.csv", gensen);
+    }
+    ~tmpfs_folder() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    tmpfs_folder(const tmpfs_folder&) = delete;
+    tmpfs_folder& operator=(const tmpfs_folder&) = delete;
+
+    [[nodiscard]] bool mounted() const { return mounted_; }
+    [[nodiscard]] bool read_only(bool on) const {
+        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | (on ? MS_RDONLY : 0),
+                       nullptr) == 0;
+    }
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
+
+// Fills the rest of a disk with one file, until a write is refused for want of space.
+void fill(const std::filesystem::path& filler) {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(512, 'x');
+    while (out.write(block.data(), std::streamsize(block.size())) && out.flush()) {
+    }
+}
+
+struct snapshot {
+    std::string texts, settings;
+    bool operator==(const snapshot&) const = default;
+};
+snapshot files_of(const program_folder& folder) {
+    return {file_bytes(folder.file("jyoho.dat")), file_bytes(folder.file("settei.dat"))};
+}
+
+}  // namespace
+
+class FaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { ::unsetenv("PAYSLIP_FAULT"); }
+    void a_failed_step_of_a_write_keeps_the_old_file_data();
+    void a_failed_step_of_a_write_keeps_the_old_file();
+    void a_folder_turned_read_only_keeps_every_file();
+    void a_full_disk_keeps_every_file();
+};
+
+void FaultsTest::initTestCase() {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY2(std::string(std::getenv("LD_PRELOAD") ? std::getenv("LD_PRELOAD") : "")
+                     .find("fault_shim") != std::string::npos,
+             "run with LD_PRELOAD naming libfault_shim.so");
+}
+
+void FaultsTest::a_failed_step_of_a_write_keeps_the_old_file_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("reason");  // what the user reads after the file's name
+    const QString no_space = QStringLiteral("ディスクの空きが足りません");
+    const QString io = QStringLiteral("ディスクの読み書きでエラーが起きました");
+    for (const char* file : {"jyoho.dat", "settei.dat"}) {
+        const QString f = QString::fromLatin1(file);
+        QTest::addRow("%s open", file) << f << "open" << "EACCES"
+                                       << QStringLiteral("書き込む権限がありません");
+        QTest::addRow("%s write", file) << f << "write" << "ENOSPC" << no_space;
+        QTest::addRow("%s short write", file) << f << "short_write" << "ENOSPC" << no_space;
+        QTest::addRow("%s fsync", file) << f << "fsync" << "EIO" << io;
+        QTest::addRow("%s close", file) << f << "close" << "EIO" << io;
+        QTest::addRow("%s rename", file) << f << "rename" << "EROFS"
+                                         << QStringLiteral("読み取り専用の場所です");
+    }
+}
+
+void FaultsTest::a_failed_step_of_a_write_keeps_the_old_file() {
+    QFETCH(QString, file);
+    QFETCH(QString, step);
+    QFETCH(QString, error);
+    QFETCH(QString, reason);
+    program_folder folder;
+    message_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok});
+    const auto w = start(folder);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    const snapshot before = files_of(folder);
+
+    w->Text3[0]->setText(QStringLiteral("777"));
+    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":" + file + ".new:" + error), 1);
+    // jyoho.dat is written by 確定 (which then writes settei.dat on its own); settei.dat also by
+    // every flag click.
+    if (file == QLatin1String("jyoho.dat"))
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+    else
+        QTest::mouseClick(w->Check1[2], Qt::LeftButton);
+    ::unsetenv("PAYSLIP_FAULT");
+
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    const QString expected = QStringLiteral("データを保存できませんでした。\n%1 を保存できませんでした: %2")
+                                 .arg(file, reason);
+    QCOMPARE(boxes.seen()[0].text, expected);
+    QCOMPARE(boxes.seen()[0].title, QStringLiteral("警告"));
+    const snapshot after = files_of(folder);
+    if (file == QLatin1String("jyoho.dat"))
+        QCOMPARE(after.texts, before.texts);
+    else
+        QCOMPARE(after.settings, before.settings);
+    QVERIFY(!std::filesystem::exists(folder.file(file.toStdString() + ".new")));
+    QCOMPARE(w->Text3[0]->text(), QStringLiteral("777"));
+
+    // Once the fault is gone, the next save stores everything.
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[19], std::string("777"));
+    QCOMPARE(file_lines(folder.file("settei.dat"))[8],
+             std::string(file == QLatin1String("settei.dat") ? " 1 " : " 0 "));
+    record_outcome("a step of a write fails", QTest::currentDataTag(), "refused");
+}
+
+void FaultsTest::a_folder_turned_read_only_keeps_every_file() {
+    program_folder folder;
+    const tmpfs_folder disk(folder, "1m");
+    QVERIFY2(disk.mounted(), "cannot mount a tmpfs (run as root)");
+    message_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Yes});
+    auto w = start(folder);
+    w->Text1[0]->setText(QStringLiteral("山田"));
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    const snapshot before = files_of(folder);
+    QVERIFY(disk.read_only(true));
+
+    w->Text1[0]->setText(QStringLiteral("鈴木"));
+    QTest::mouseClick(w->Command5, Qt::LeftButton);   // 確定: told
+    QTest::mouseClick(w->Check1[2], Qt::LeftButton);  // a flag: told
+    w->close();                                       // closing: asked, and Yes closes
+    QCOMPARE(boxes.seen().size(), std::size_t(3));
+    for (const seen_box& seen : boxes.seen())
+        QVERIFY2(seen.text.contains(QStringLiteral("読み取り専用の場所です")), qPrintable(seen.text));
+    QCOMPARE(files_of(folder), before);
+    QVERIFY(disk.read_only(false));
+    w.reset();
+    w = start(folder);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("山田"));
+    record_outcome("the program folder read-only", "確定, a flag click and closing", "refused");
+}
+
+void FaultsTest::a_full_disk_keeps_every_file() {
+    program_folder folder;
+    const tmpfs_folder disk(folder, "64k");
+    QVERIFY2(disk.mounted(), "cannot mount a tmpfs (run as root)");
+    message_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok});
+    const auto w = start(folder);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    const snapshot before = files_of(folder);
+    fill(folder.file("filler"));
+
+    w->Text2[0]->setText(QStringLiteral("基本給（4月から）"));
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QTest::mouseClick(w->Check1[2], Qt::LeftButton);
+    QCOMPARE(boxes.seen().size(), std::size_t(2));
+    for (const seen_box& seen : boxes.seen())
+        QVERIFY2(seen.text.contains(QStringLiteral("ディスクの空きが足りません")),
+                 qPrintable(seen.text));
+    QCOMPARE(files_of(folder), before);
+
+    std::filesystem::remove(folder.file("filler"));
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QCOMPARE(boxes.seen().size(), std::size_t(2));
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[18], std::string("基本給（4月から）"));
+    QCOMPARE(file_lines(folder.file("settei.dat"))[8], std::string(" 1 "));
+    record_outcome("a full disk", "確定 and a flag click", "refused");
+}
+
+QTEST_MAIN(FaultsTest)
+#include "faults_test.moc"
