@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QTimer>
 #include <utility>
@@ -52,6 +53,13 @@ void Form1::start_up() {
         Combo1->setEditText(unchosen_text_[0]);
         Combo2->setEditText(unchosen_text_[1]);
     }
+}
+
+Form1::~Form1() {
+    // The base class closes the window, and a list whose text part has the focus then finishes
+    // its editing: by then this window's own part is gone.
+    for (QComboBox* list : {Combo1, Combo2, Combo3[0], Combo3[1], Combo3[2]})
+        if (list) list->lineEdit()->disconnect(this);
 }
 
 void Form1::showEvent(QShowEvent* event) {

@@ -38,6 +38,9 @@ public:
     // Builds the window and restores the last run's workspace from the data files in `folder`.
     // Files that cannot be read are set aside; the user hears about them once the window shows.
     explicit Form1(std::filesystem::path folder, QWidget* parent = nullptr);
+    // Lets go of the lists' text parts first: the window closing under them ends their editing,
+    // and that must no longer reach this window.
+    ~Form1() override;
 
     // The client area as designed, 10635 x 7890 twips: everything below the menu bar. The
     // controls are its children; the screen print prints it.
