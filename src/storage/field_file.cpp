@@ -464,6 +464,13 @@ result<std::filesystem::path> set_aside_file(const std::filesystem::path& file) 
     return failure{file_name(file) + " を移せませんでした: 移し先の名前が残っていません"};
 }
 
+io_result create_folder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) return {};
+    const int e = errno;
+    return failure{file_name(folder) + " を作れませんでした: " +
+                   (e == EEXIST ? std::string("同じ名前のファイルがあります") : reason_of(e))};
+}
+
 bool something_is_at(const std::filesystem::path& file) {
     std::error_code ec;
     return std::filesystem::symlink_status(file, ec).type() !=

@@ -82,6 +82,9 @@ template <class T>
 // overwrite what it held. Returns the new path; fails when the move fails.
 [[nodiscard]] result<std::filesystem::path> set_aside_file(const std::filesystem::path& file);
 
+// Creates a folder (not its parents). Fails with the reason, naming the folder.
+[[nodiscard]] io_result create_folder(const std::filesystem::path& folder);
+
 // --- implementation of the template above ---
 
 // True when something of that name is there (a file, a folder, a dangling link).

@@ -145,10 +145,8 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
                                                const payslip_workspace& ws, const local_time& now) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec || !std::filesystem::is_directory(folder))
-            return failure{"バックアップのフォルダ（" + name_of(folder) + "）を作れませんでした" +
-                           (ec ? ": " + ec.message() : std::string())};
+        const io_result made = create_folder(folder);
+        if (!made) return made.why();
     }
 
     const std::string stamp = stamp_of(now);

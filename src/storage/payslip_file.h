@@ -58,10 +58,11 @@ struct local_time {
                                           const payslip_workspace& ws, bool keep_backup);
 
 // Before a payslip file is opened: keeps `ws` as a payslip file in `folder` (created when
-// missing), named from `now` as 2026-12-13_154501.dat, or 2026-12-13_154501_2.dat and so on when
-// that name is taken, then deletes the oldest such files beyond the newest kept_open_backups.
-// Only files named this way are ever deleted, and never the one just written. Returns the new
-// file's path; fails when the folder or the file cannot be made. A failed clean-up is no failure.
+// missing; its parent must exist), named from `now` as 2026-12-13_154501.dat, or
+// 2026-12-13_154501_2.dat and so on when that name is taken, then deletes the oldest such files
+// beyond the newest kept_open_backups. Only files named this way are ever deleted, and never the
+// one just written. Returns the new file's path; fails when the folder or the file cannot be made.
+// A failed clean-up is no failure.
 [[nodiscard]] result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
                                                              const payslip_workspace& ws,
                                                              const local_time& now);

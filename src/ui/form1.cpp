@@ -11,6 +11,7 @@
 #include "storage/program_files.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
+#include "ui/files.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -98,6 +99,10 @@ void Form1::close_form4() {
     if (form4_) form4_->close();
 }
 
+void Form1::close_files() {
+    if (files_) files_->close();
+}
+
 void Form1::on_Command5_clicked()  // 確定
 {
     close_form2();
@@ -124,6 +129,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     close_form2();
     close_form3();
     close_form4();
+    close_files();
 }
 
 // --- item flags and the item lock ---

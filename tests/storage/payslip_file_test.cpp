@@ -17,41 +17,7 @@
 
 namespace {
 
-// A workspace in which every value differs from a first start's and from its neighbours'.
-payslip_workspace full_workspace() {
-    payslip_workspace ws = initial_workspace();
-    ws.period = {10, 11, "２", "３", "４", "３０"};
-    int n = 0;
-    for (payslip& slip : ws.payslips) {
-        const std::string p = std::to_string(++n);
-        slip.shop_name = "店" + p;
-        slip.employee_name = "氏名 " + p;
-        slip.gross_label = "支給計" + p;
-        slip.gross_total = "1,00" + p;
-        slip.deduction_label = "控除計" + p;
-        slip.deduction_total = "2" + p;
-        slip.net_pay_label = "差引" + p;
-        slip.net_pay = "98" + p;
-        for (int r = 0; r < row_count; ++r) {
-            const std::string pr = p + "-" + std::to_string(r + 1);
-            slip.earnings[r] = {"支給項目" + pr, "10" + pr, {}};
-            slip.deductions[r] = {"控除項目" + pr, "20" + pr, {}};
-        }
-    }
-    ws.payslips[0].dependents_index = 3;
-    ws.payslips[1].dependents_index = -1;
-    ws.payslips[2].dependents_index = 7;
-    ws.a_b1 = 1;
-    ws.a_b3 = 1;
-    ws.jido_hyo2 = 1;
-    int i = 0;
-    for (auto& slip : ws.mem)
-        for (auto& section : slip)
-            for (std::int16_t& flag : section) flag = std::int16_t(i++ % 3 == 0);
-    ws.mem_rock = 1;
-    copy_memory_to_row_flags(ws);
-    return ws;
-}
+payslip_workspace full_workspace() { return varied_workspace(); }
 
 std::string payslip_bytes(const payslip_workspace& ws) {
     std::ostringstream out;
@@ -270,6 +236,7 @@ TEST(payslip_file, a_failed_save_leaves_the_old_file_and_its_backup_byte_for_byt
 
 TEST(payslip_file, a_copy_is_kept_before_an_open_named_from_the_time) {
     temp_folder program;
+    std::filesystem::create_directory(program / "files");
     const auto folder = program / "files" / "backup";
     const local_time at{2026, 12, 13, 15, 45, 1};
 
@@ -336,8 +303,7 @@ TEST(payslip_file, a_copy_that_cannot_be_kept_is_a_failure) {
     const result<std::filesystem::path> made =
         keep_open_backup(program / "backup", full_workspace(), {2026, 12, 1, 8, 0, 0});
     EXPECT_FALSE(made.ok());
-    EXPECT_TRUE(made.detail().starts_with("バックアップのフォルダ（backup）を作れませんでした"))
-        << made.detail();
+    EXPECT_EQ(made.detail(), "backup を作れませんでした: 同じ名前のファイルがあります");
     EXPECT_EQ(file_bytes(program / "backup"), "a file where the folder would be");
 
     temp_folder other;
