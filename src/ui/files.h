@@ -45,7 +45,8 @@ struct files_host {
 };
 
 class files : public QWidget {
-    Q_OBJECT  // so that qobject_cast and findChild know the dialog
+    // So that qobject_cast and findChild know the dialog.
+    Q_OBJECT
 
 public:
     // `payslip_folder` is the folder "files" beside the program; copies kept before an open go
