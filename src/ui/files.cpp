@@ -146,6 +146,11 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] {
         if (!listing_) on_Drive1_change();
     });
+    // Choosing the first entry again, while the folder list shows some other folder, also
+    // brings it back to the payslip folder.
+    connect(Drive1, &QComboBox::activated, this, [this](int index) {
+        if (!listing_ && index == 0) on_Drive1_change();
+    });
 
     Dir1 = new QTreeWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));

@@ -3,6 +3,7 @@
 // with their backups, and every refusal with the files on disk compared before and after.
 #include "ui/files.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -404,6 +405,14 @@ void FilesTest::a_drive_that_cannot_be_read_returns_to_the_payslip_folder() {
     QCOMPARE(file_list(d), QStringList{"2008-4.dat"});
     // The first entry always leads back to the payslip folder.
     d.Drive1->setCurrentIndex(0);
+    QCOMPARE(d.dir_path(), QString::fromStdString(folder.file("files").string()));
+    // Even when it is chosen again from the list while the folder list shows another folder.
+    open_folder(d, QStringLiteral("/"));
+    QCOMPARE(d.dir_path(), QStringLiteral("/"));
+    d.Drive1->showPopup();
+    QTRY_VERIFY(d.Drive1->view()->isVisible());
+    QTest::keyClick(d.Drive1->view(), Qt::Key_Return);
+    QCOMPARE(d.Drive1->currentIndex(), 0);
     QCOMPARE(d.dir_path(), QString::fromStdString(folder.file("files").string()));
     QVERIFY(boxes.seen().empty());
 
