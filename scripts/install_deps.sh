@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # tests: fuzzing with libFuzzer and the sanitizers' runtime
+    clang libclang-rt-14-dev
     # Japanese fonts for the captions (mapped onto the window's font names)
     fonts-ipafont-gothic fonts-ipafont-mincho
     # tests: a real X server, input events, a window manager, screenshots

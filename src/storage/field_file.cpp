@@ -360,6 +360,21 @@ bool at_end(const field_reader& r) {
     return p >= r.bytes.size();
 }
 
+io_result expect_end(const field_reader& r, int values) {
+    int line = r.line;
+    for (std::size_t p = r.position; p < r.bytes.size(); ++p) {
+        const char c = r.bytes[p];
+        if (c == '\n' || (c == '\r' && (p + 1 >= r.bytes.size() || r.bytes[p + 1] != '\n'))) {
+            ++line;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') continue;
+        return failure{line_text(line) + "値が多すぎます（" + std::to_string(values) +
+                       " 個のあとにも値があります）"};
+    }
+    return {};
+}
+
 namespace {
 
 // Puts `bytes` in the place of `file`: a new copy beside it, flushed to disk, renamed over it.

@@ -49,6 +49,9 @@ struct field_reader {
 [[nodiscard]] result<std::string> read_text(field_reader& r);  // UTF-8
 // True when no field is left.
 [[nodiscard]] bool at_end(const field_reader& r);
+// Fails when anything but blanks and empty lines follows the `values` values a file holds, naming
+// the line: a value too many means every value after a damaged spot moved along by one.
+[[nodiscard]] io_result expect_end(const field_reader& r, int values);
 
 // A reader's or writer's detail with the file's name put in front, as the user reads it:
 // "jyoho.dat の 12 行目: 数値がありません".

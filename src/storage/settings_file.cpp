@@ -111,6 +111,11 @@ io_result save_settings(const std::filesystem::path& file, const payslip_workspa
 result<std::optional<payslip_workspace>> load_settings(const std::filesystem::path& file,
                                                        const payslip_workspace& base) {
     // A missing file is no error: the caller keeps the defaults; the first write creates the file.
-    return load_field_file<payslip_workspace>(
-        file, [&](field_reader& r) { return read_settings(r, base); });
+    return load_field_file<payslip_workspace>(file, [&](field_reader& r) {
+        result<payslip_workspace> read = read_settings(r, base);
+        if (!read) return read;
+        if (const io_result end = expect_end(r, 70); !end)
+            return result<payslip_workspace>(end.why());
+        return read;
+    });
 }

@@ -208,6 +208,11 @@ io_result save_workspace(const std::filesystem::path& file, const payslip_worksp
 result<std::optional<payslip_workspace>> load_workspace(const std::filesystem::path& file,
                                                         const payslip_workspace& base) {
     // A missing file is no error: a first start: the workspace keeps its initial contents.
-    return load_field_file<payslip_workspace>(
-        file, [&](field_reader& r) { return read_workspace(r, base); });
+    return load_field_file<payslip_workspace>(file, [&](field_reader& r) {
+        result<payslip_workspace> read = read_workspace(r, base);
+        if (!read) return read;
+        if (const io_result end = expect_end(r, 90); !end)
+            return result<payslip_workspace>(end.why());
+        return read;
+    });
 }

@@ -18,7 +18,8 @@
 
 [[nodiscard]] io_result save_workspace(const std::filesystem::path& file,
                                        const payslip_workspace& ws);
-// `base` with the file's values, or nullopt when there is no file (a first start). Any other
-// failure names the file.
+// `base` with the file's values, or nullopt when there is no file (a first start). Fails, naming
+// the file, as the reader does, and also when anything but empty lines follows the 90th value: the
+// values of such a file have moved along, and none of them can be trusted.
 [[nodiscard]] result<std::optional<payslip_workspace>> load_workspace(
     const std::filesystem::path& file, const payslip_workspace& base);

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTimer>
 #include <utility>
 
@@ -115,7 +116,24 @@ void Form1::on_Command2_clicked()  // 終了: the same as the window's close box
     close();
 }
 
+void Form1::end_session() {
+    save_before_session_ends();
+    session_ending_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void Form1::save_before_session_ends() { (void)filesave(); }
+
 void Form1::closeEvent(QCloseEvent* event) {
+    if (session_ending_) {  // saved already
+        event->accept();
+        close_form2();
+        close_form3();
+        close_form4();
+        close_files();
+        return;
+    }
     const io_result saved = filesave();
     if (!saved &&
         !ask_yes_no(this, QStringLiteral("注意"),

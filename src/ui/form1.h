@@ -90,6 +90,12 @@ public:
     QMenu* file_menu();
     // The clock the payslip files take today's date and time from; tests set a fixed one.
     void set_clock(std::function<QDateTime()> now);
+    // The session is ending (a termination signal): saves what was typed as closing does, but
+    // asks nothing, since nobody may be there to answer; then closes every window and ends the
+    // run. A failed save leaves the old files whole.
+    void end_session();
+    // The desktop session is about to log out: saves as closing does, without asking.
+    void save_before_session_ends();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,6 +154,7 @@ private:
     std::int16_t dis = 0;      // 1 while the program itself sets the flag boxes and the lock box
     QStringList start_notes_;  // what start-up could not read, told once the window shows
     bool shown_before_ = false;
+    bool session_ending_ = false;  // closing now asks nothing: the session is ending
     // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
     // first start, nothing once a stored -1 has been shown.
     std::array<QString, 2> unchosen_text_;

@@ -195,9 +195,12 @@ void Form1::build_panel(int p) {
     const int caption_pixels = QFontMetrics(small).height();
     for (const auto& [left, width, text] : {caption_place{shop_left, 1215, "店名・事業名など"},
                                             caption_place{name_left, 855, "氏名"}}) {
-        QLabel* caption =
-            new_caption(panel, utf8(text),
-                        QRect(px(left), px(names_top) - caption_pixels, px(width), caption_pixels));
+        // The stand-in font is a little wider than the one the layout was drawn with: the
+        // caption grows to its text rather than lose its last character.
+        const int text_width = QFontMetrics(small).horizontalAdvance(utf8(text)) + 2;
+        QLabel* caption = new_caption(panel, utf8(text),
+                                      QRect(px(left), px(names_top) - caption_pixels,
+                                            std::max(px(width), text_width), caption_pixels));
         caption->setFont(small);
     }
     Text10[p] = new_box(panel, indexed("Text10", p), place(shop_left, names_top, 1695, box_height));
@@ -217,10 +220,12 @@ void Form1::build_panel(int p) {
             {px(section_caption_left) - 4, px(section_caption_left) + caption_width + 4}};
         for (int c = 0; c < 2; ++c) {
             const QString two = utf8(s.columns[c]);
-            new_caption(panel, two.left(1) + u'\n' + two.mid(1),
-                        place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
-                              column_caption_height),
-                        Qt::AlignHCenter);
+            // Two lines of the stand-in font need a pixel or two more than the layout's 375
+            // twips; the caption grows downwards, where the first row leaves room.
+            QRect where = place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
+                                column_caption_height);
+            where.setHeight(std::max(where.height(), 2 * panel->fontMetrics().lineSpacing() + 1));
+            new_caption(panel, two.left(1) + u'\n' + two.mid(1), where, Qt::AlignHCenter);
             gaps.emplace_back(px(column_caption_lefts[c]),
                               px(column_caption_lefts[c] + column_caption_width));
         }

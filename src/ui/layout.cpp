@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOption>
+#include <limits>
 
 QFont font_named(const char* family, double points) {
     QFont font(QString::fromUtf8(family));
@@ -28,6 +29,9 @@ QLineEdit* new_box(QWidget* parent, const QString& name, const QRect& where,
                    Qt::Alignment alignment) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
+    // A line edit keeps 32,767 characters unless told otherwise, and cuts a longer paste
+    // without a word. Nothing the user typed or pasted may be lost.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setGeometry(where);
     box->setAlignment(alignment | Qt::AlignVCenter);
     return box;

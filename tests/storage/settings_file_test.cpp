@@ -132,6 +132,10 @@ TEST(settings_file, a_bad_file_leaves_the_settings_as_they_were) {
          "settei.dat の 5 行目: 整数ではありません（「0.5」）"},
         {"empty field before a comma", [](auto& lines) { lines[9] = ",1"; },
          "settei.dat の 10 行目: 数値がありません"},
+        {"a value after the 70th", [](auto& lines) { lines.push_back(" 0 "); },
+         "settei.dat の 71 行目: 値が多すぎます（70 個のあとにも値があります）"},
+        {"text after the 70th", [](auto& lines) { lines.push_back("abc"); },
+         "settei.dat の 71 行目: 値が多すぎます（70 個のあとにも値があります）"},
     };
     for (const row& r : rows) {
         temp_folder folder;

@@ -225,6 +225,14 @@ TEST(workspace_file, a_bad_file_leaves_the_workspace_as_it_was) {
          "jyoho.dat の 50 行目: Shift_JIS として読めない文字があります"},
         {"unclosed quote on line 20", [](auto& lines) { lines[19] = "\"1,000"; },
          "jyoho.dat の 20 行目: 「\"」が閉じていません"},
+        {"a value after the 90th", [](auto& lines) { lines.push_back("L91"); },
+         "jyoho.dat の 91 行目: 値が多すぎます（90 個のあとにも値があります）"},
+        // A damaged byte that splits one value in two moves every later value along by one.
+        {"an opening quote turned into a blank",
+         [](auto& lines) { lines[88] = " 12,345\""; },
+         "jyoho.dat の 90 行目: 値が多すぎます（90 個のあとにも値があります）"},
+        {"a line broken in two", [](auto& lines) { lines.insert(lines.begin() + 30, "L31b"); },
+         "jyoho.dat の 91 行目: 値が多すぎます（90 個のあとにも値があります）"},
     };
     for (const row& r : rows) {
         temp_folder folder;
@@ -236,6 +244,15 @@ TEST(workspace_file, a_bad_file_leaves_the_workspace_as_it_was) {
         EXPECT_FALSE(loaded.ok()) << r.name;
         EXPECT_EQ(loaded.detail(), r.detail) << r.name;
     }
+}
+
+TEST(workspace_file, empty_lines_after_the_last_value_do_no_harm) {
+    temp_folder folder;
+    write_bytes(folder / "jyoho.dat", written(marked_workspace()) + "\r\n  \r\n\n");
+    const auto loaded = load_workspace(folder / "jyoho.dat", initial_workspace());
+    ASSERT_TRUE(loaded.ok()) << loaded.detail();
+    ASSERT_TRUE(loaded->has_value());
+    EXPECT_EQ(dump(**loaded), dump(marked_workspace()));
 }
 
 TEST(workspace_file, a_missing_file_is_a_first_start_not_an_error) {

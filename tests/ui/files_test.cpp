@@ -21,6 +21,7 @@
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 #include "support/files.h"
+#include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 #include "ui/form1.h"
@@ -31,12 +32,10 @@ constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QDateTime march_2010(QDate(2010, 3, 15), QTime(9, 30, 5));
 
-std::unique_ptr<Form1> start(const program_folder& folder, QDateTime now = march_2010) {
-    auto w = std::make_unique<Form1>(folder.path());
+// Starts the program on `folder` as a user does, with the clock at `now`.
+std::unique_ptr<Form1> start_at(const program_folder& folder, QDateTime now = march_2010) {
+    std::unique_ptr<Form1> w = start(folder);
     w->set_clock([now] { return now; });
-    w->show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
     return w;
 }
 
@@ -169,7 +168,7 @@ void FilesTest::the_dialog_is_laid_out_as_designed() {
     QFETCH(QString, caption);
     program_folder folder;
     message_box_answerer boxes({QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_save_show();
     files* d = dialog_of(*w);
     QVERIFY(d != nullptr);
@@ -200,7 +199,7 @@ void FilesTest::the_dialog_is_laid_out_as_designed() {
 void FilesTest::the_payslip_folder_is_made_once() {
     program_folder folder;
     message_box_answerer boxes({QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_save_show();
     QCOMPARE(boxes.seen().size(), std::size_t(1));
     QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
@@ -232,7 +231,7 @@ void FilesTest::a_file_named_files_is_left_alone() {
     program_folder folder;
     write_bytes(folder.file("files"), "the user's own file");
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     if (saving)
         w->files_save_show();
     else
@@ -259,7 +258,7 @@ void FilesTest::saving_proposes_this_month() {
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
     message_box_answerer boxes;
-    const auto w = start(folder, QDateTime(today, QTime(23, 59, 59)));
+    const auto w = start_at(folder, QDateTime(today, QTime(23, 59, 59)));
     w->files_save_show();
     files* d = dialog_of(*w);
     QCOMPARE(d->Text1->text(), proposed);
@@ -277,7 +276,7 @@ void FilesTest::opening_asks_first_and_stores_the_month() {
     std::filesystem::create_directory(folder.file("files"));
     {
         message_box_answerer boxes({QMessageBox::No, QMessageBox::Ok});
-        const auto w = start(folder);
+        const auto w = start_at(folder);
         w->files_open_show();
         QCOMPARE(boxes.seen().size(), std::size_t(2));
         QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
@@ -299,7 +298,7 @@ void FilesTest::opening_asks_first_and_stores_the_month() {
     }
 
     message_box_answerer boxes({QMessageBox::Yes});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->Text1[0]->setText(QStringLiteral("山田"));
     w->files_open_show();
     QCOMPARE(boxes.seen().size(), std::size_t(1));
@@ -321,7 +320,7 @@ void FilesTest::one_dialog_turns_to_each_direction() {
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_save_show();
     QPointer<files> first = dialog_of(*w);
     first->Text1->setText(QStringLiteral("my.dat"));
@@ -355,7 +354,7 @@ void FilesTest::the_lists_are_chained() {
         write_bytes(payslips / name, "x");
     write_bytes(payslips / "2009" / "2009-12.dat", "x");
     message_box_answerer boxes;
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_save_show();
     files& d = *dialog_of(*w);
     QCOMPARE(file_list(d), (QStringList{"2010-1.bak", "2010-1.dat", "2010-2.DAT"}));
@@ -388,7 +387,7 @@ void FilesTest::a_drive_that_cannot_be_read_returns_to_the_payslip_folder() {
     temp_folder stick;
     write_bytes(stick / "2008-4.dat", "x");
     message_box_answerer boxes({QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_save_show();
     files& d = *dialog_of(*w);
     const QString stick_path = QString::fromStdString(stick.path().string());
@@ -433,7 +432,7 @@ void FilesTest::save_then_open_gives_back_everything() {
     const payslip_workspace saved = varied_workspace();  // locked, with every field its own
     {
         message_box_answerer boxes({QMessageBox::Ok});
-        const auto w = start(folder);
+        const auto w = start_at(folder);
         w->show_workspace(saved);
         QCOMPARE(shown(*w), dump(saved));
         files& d = save_as(*w, QStringLiteral("2010-3.dat"));
@@ -453,7 +452,7 @@ void FilesTest::save_then_open_gives_back_everything() {
     // Both opens: the question, the confirmation, and the news that it was opened.
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok,
                                 QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
-    auto w = start(folder, QDateTime(QDate(2010, 4, 1), QTime(8, 0, 0)));
+    auto w = start_at(folder, QDateTime(QDate(2010, 4, 1), QTime(8, 0, 0)));
     const std::string before = shown(*w);
     const payslip_workspace before_ws = w->read_boxes();
     files& d = open_file(*w, QStringLiteral("2010-3.dat"));
@@ -488,7 +487,7 @@ void FilesTest::save_then_open_gives_back_everything() {
 
     // A restart shows the opened month.
     w.reset();
-    w = start(folder);
+    w = start_at(folder);
     QCOMPARE(shown(*w), dump(saved));
 
     w->files_open_show();
@@ -509,7 +508,7 @@ void FilesTest::a_saved_file_is_the_two_data_files_of_the_same_moment() {
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
     message_box_answerer boxes({QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->show_workspace(varied_workspace());
     w->Text3[9]->setText(QStringLiteral("250000"));
     w->Combo3[2]->setCurrentIndex(4);
@@ -551,7 +550,7 @@ void FilesTest::overwriting_keeps_a_backup() {
     const auto before = folder_contents(payslips);
 
     message_box_answerer boxes({QMessageBox::StandardButton(answer), QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     files& d = save_as(*w, name);
     QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
     QCOMPARE(boxes.seen()[0].text,
@@ -596,7 +595,7 @@ void FilesTest::a_file_of_the_wrong_count_is_not_opened() {
     write_bytes(folder.file("files") / "x.dat", files_of.at(content));
 
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->Text1[1]->setText(QStringLiteral("鈴木"));
     w->files_open_show();  // writes the data files; from here on nothing may change
     const std::string before = shown(*w);
@@ -644,7 +643,7 @@ void FilesTest::a_file_with_a_bad_value_changes_nothing() {
     const bool counts = line != 50;  // bytes that are not Shift_JIS already stop the count
 
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->Text1[1]->setText(QStringLiteral("鈴木"));
     w->files_open_show();
     const std::string before = shown(*w);
@@ -746,7 +745,7 @@ void FilesTest::save_refusals_leave_every_file() {
         std::filesystem::create_directories(payslips / blocked.toStdString() / "in-the-way");
 
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     if (!typed.isEmpty()) w->Text1[0]->setText(typed);
     const auto on_disk = folder_contents(folder.path());
     const std::string before = shown(*w);
@@ -767,7 +766,7 @@ void FilesTest::open_refusals_leave_every_file() {
     std::filesystem::create_directory(folder.file("files"));
     write_bytes(folder.file("files") / "x.dat", payslip_bytes(varied_workspace()));
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_open_show();
     const std::string before = shown(*w);
     const auto on_disk = folder_contents(folder.path());
@@ -808,7 +807,7 @@ void FilesTest::an_open_without_a_backup_is_asked() {
     write_bytes(folder.file("files") / "x.dat", payslip_bytes(varied_workspace()));
     message_box_answerer boxes(
         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::StandardButton(answer), QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_open_show();
     const std::string before = shown(*w);
     const auto on_disk = folder_contents(folder.path());
@@ -842,7 +841,7 @@ void FilesTest::an_open_whose_data_files_cannot_be_written_says_so() {
     std::filesystem::create_directory(folder.file("files"));
     write_bytes(folder.file("files") / "x.dat", payslip_bytes(varied_workspace()));
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_open_show();
     std::filesystem::create_directories(folder.file("jyoho.dat.new") / "in-the-way");
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
@@ -865,7 +864,7 @@ void FilesTest::closing_discards_the_dialog() {
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
     message_box_answerer boxes;
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     w->files_save_show();
     QPointer<files> d = dialog_of(*w);
     d->Text1->setText(QStringLiteral("typed.dat"));
@@ -888,7 +887,7 @@ void FilesTest::the_file_menu() {
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
     message_box_answerer boxes;
-    const auto w = start(folder);
+    const auto w = start_at(folder);
     QMenu* menu = w->file_menu();
     QCOMPARE(menu->title(), QStringLiteral("ファイル"));
     QCOMPARE(w->menuBar()->actions().size(), 1);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QtTest>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 
@@ -26,55 +28,6 @@ namespace {
 constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QColor lock_grey(192, 192, 192);
-
-// Starts the program on `folder` the way a user does: the window is built and shown, and the
-// first turn of the event loop runs (start-up notes appear then).
-std::unique_ptr<Form1> start(const program_folder& folder) {
-    auto w = std::make_unique<Form1>(folder.path());
-    w->show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return w;
-}
-
-template <class T, std::size_t N>
-QWidget* element(const std::array<T*, N>& controls, int index) {
-    return index >= 0 && index < int(N) ? controls[index] : nullptr;
-}
-
-// The control named like "Text3(9)", taken from the window's public control arrays.
-QWidget* control(const Form1& w, const QString& name) {
-    if (name == QLatin1String("Check4")) return w.Check4;
-    const qsizetype open = name.indexOf(u'(');
-    const QString kind = name.left(open);
-    const int i = name.mid(open + 1).chopped(1).toInt();
-    const std::map<QString, QWidget*> found{
-        {"Text1", element(w.Text1, i)},   {"Text2", element(w.Text2, i)},
-        {"Text3", element(w.Text3, i)},   {"Text4", element(w.Text4, i)},
-        {"Text5", element(w.Text5, i)},   {"Text6", element(w.Text6, i)},
-        {"Text7", element(w.Text7, i)},   {"Text8", element(w.Text8, i)},
-        {"Text9", element(w.Text9, i)},   {"Text10", element(w.Text10, i)},
-        {"Text11", element(w.Text11, i)}, {"Check1", element(w.Check1, i)},
-        {"Check2", element(w.Check2, i)}, {"Combo3", element(w.Combo3, i)},
-    };
-    const auto it = found.find(kind);
-    return it == found.end() ? nullptr : it->second;
-}
-
-QLineEdit* box(const Form1& w, const QString& name) {
-    return qobject_cast<QLineEdit*>(control(w, name));
-}
-
-// settei.dat as a first start writes it.
-std::vector<std::string> default_settings_lines() {
-    std::vector<std::string> lines(6, " 0 ");  // classes and methods
-    for (int p = 0; p < 3; ++p)
-        for (const char* flags : {"1100011001", "1100001100"})  // earnings, deductions
-            for (const char* f = flags; *f; ++f) lines.push_back(*f == '1' ? " 1 " : " 0 ");
-    lines.push_back(" 0 ");               // unlocked
-    lines.insert(lines.end(), 3, " 0 ");  // dependents "０"
-    return lines;
-}
 
 // jyoho.dat with year 2010, month 3 and "v<line>" on every text line, so each box shows where
 // it was read from.
@@ -144,6 +97,10 @@ private slots:
     void failed_save_after_a_click();
     void close_with_a_failed_save_asks_data();
     void close_with_a_failed_save_asks();
+    void a_list_shows_what_it_stores_data();
+    void a_list_shows_what_it_stores();
+    void each_payslip_uses_its_own_insurance_class();
+    void the_wheel_leaves_a_locked_dependents_list_alone();
 };
 
 void Form1Test::initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
@@ -876,6 +833,119 @@ void Form1Test::close_with_a_failed_save_asks() {
         QCOMPARE(file_lines(folder.file("jyoho.dat"))[19], std::string("777"));
         QCOMPARE(boxes.seen().size(), std::size_t(1));
     }
+}
+
+void Form1Test::a_list_shows_what_it_stores_data() {
+    QTest::addColumn<QString>("list");   // Combo1, Combo2 or Combo3(1)
+    QTest::addColumn<bool>("restart");   // jyoho.dat holds -1 for year and month
+    QTest::addColumn<int>("before");     // the entry chosen first; -1: none
+    QTest::addColumn<QString>("typed");  // empty: the focus only passes through
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("初回の年を通り過ぎる") << "Combo1" << false << -1 << "" << -1 << "２００９";
+    QTest::newRow("初回の月を通り過ぎる") << "Combo2" << false << -1 << "" << -1 << "　１";
+    QTest::newRow("選んだ月を通り過ぎる") << "Combo2" << false << 4 << "" << 4 << "　５";
+    QTest::newRow("月に全角で１０") << "Combo2" << false << -1 << "１０" << 9 << "１０";
+    QTest::newRow("月に半角で3") << "Combo2" << false << 7 << "3" << 2 << "　３";
+    QTest::newRow("年に2010") << "Combo1" << false << -1 << "2010" << 1 << "２０１０";
+    QTest::newRow("年に一覧にない2030") << "Combo1" << false << 1 << "2030" << 1 << "２０１０";
+    QTest::newRow("初回の年に一覧にない年")
+        << "Combo1" << false << -1 << "1999" << -1 << "２００９";
+    QTest::newRow("空の年に打ち損じ") << "Combo1" << true << -1 << "abc" << -1 << "";
+    QTest::newRow("扶養人数に3") << "Combo3(1)" << false << 0 << "3" << 3 << "３";
+    QTest::newRow("扶養人数に一覧にない8") << "Combo3(1)" << false << 2 << "8" << 2 << "２";
+}
+
+// What a list shows is what is stored and printed: a typed entry is chosen on leaving the box,
+// anything else gives way to the entry chosen before, and passing through changes nothing.
+void Form1Test::a_list_shows_what_it_stores() {
+    QFETCH(QString, list);
+    QFETCH(bool, restart);
+    QFETCH(int, before);
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    program_folder folder;
+    if (restart) {
+        std::vector<std::string> lines = marked_workspace_lines();
+        lines[0] = lines[1] = "-1 ";
+        write_lines(folder.file("jyoho.dat"), lines);
+    }
+    message_box_answerer boxes;
+    const auto w = start(folder);
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QComboBox* combo = list == "Combo1"   ? w->Combo1
+                       : list == "Combo2" ? w->Combo2
+                                          : qobject_cast<QComboBox*>(control(*w, list));
+    QVERIFY(combo != nullptr);
+    if (before >= 0) combo->setCurrentIndex(before);
+
+    combo->lineEdit()->setFocus();
+    QTRY_VERIFY(combo->lineEdit()->hasFocus());
+    if (!typed.isEmpty()) {
+        combo->lineEdit()->selectAll();
+        type_text(combo->lineEdit(), typed);
+        QCOMPARE(combo->currentText(), typed);  // shown as typed while the box has the focus
+    }
+    w->Text3[0]->setFocus();  // leave the box
+    QTRY_VERIFY(!combo->lineEdit()->hasFocus());
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->currentText(), shown);
+
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    const std::string stored = (index < 0 ? "-1 " : " " + std::to_string(index) + " ");
+    if (list == "Combo1") QCOMPARE(file_lines(folder.file("jyoho.dat"))[0], stored);
+    if (list == "Combo2") QCOMPARE(file_lines(folder.file("jyoho.dat"))[1], stored);
+    if (list == "Combo3(1)") QCOMPARE(file_lines(folder.file("settei.dat"))[68], stored);
+    QVERIFY(boxes.seen().empty());
+}
+
+// a_b2 belongs to the middle payslip, whose boxes run from the bottom up: each payslip's own
+// class must reach its own calculation.
+void Form1Test::each_payslip_uses_its_own_insurance_class() {
+    for (int special = 0; special < 3; ++special) {
+        program_folder folder;
+        std::vector<std::string> settings = default_settings_lines();
+        settings[special] = " 1 ";  // a_b1, a_b2 or a_b3: 5 per 1000
+        write_lines(folder.file("settei.dat"), settings);
+        message_box_answerer boxes;
+        const auto w = start(folder);
+        for (int p = 0; p < 3; ++p) {
+            const int row1 = p == 0 ? 0 : p == 1 ? 9 : 10;
+            w->Text3[row1]->setText(QStringLiteral("123456"));
+            QTest::mouseClick(w->Command1[p], Qt::LeftButton);
+            // Deduction row 2 holds the premium: 123,456 x 4 or 5 per 1000, fraction dropped.
+            const int row2 = p == 0 ? 1 : p == 1 ? 8 : 11;
+            QCOMPARE(w->Text7[row2]->text(),
+                     p == special ? QStringLiteral("617") : QStringLiteral("493"));
+        }
+        QVERIFY(boxes.seen().empty());
+    }
+}
+
+void Form1Test::the_wheel_leaves_a_locked_dependents_list_alone() {
+    program_folder folder;
+    message_box_answerer boxes;
+    const auto w = start(folder);
+    QComboBox* list = w->Combo3[1];
+    list->setCurrentIndex(3);
+    const auto wheel = [&](int steps) {
+        const QPointF at = list->rect().center();
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &event);
+    };
+    wheel(1);
+    QCOMPARE(list->currentIndex(), 4);  // unlocked, the wheel chooses as in any list
+
+    QTest::mouseClick(w->Check4, Qt::LeftButton);  // lock
+    wheel(1);
+    wheel(-3);
+    QCOMPARE(list->currentIndex(), 4);
+    QCOMPARE(list->currentText(), QStringLiteral("４"));
+    QCOMPARE(file_lines(folder.file("settei.dat"))[68], std::string(" 4 "));
+    QVERIFY(boxes.seen().empty());
 }
 
 QTEST_MAIN(Form1Test)

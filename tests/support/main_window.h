@@ -1,0 +1,29 @@
+// The main window in window tests: starting it on a program folder as a user does, finding a
+// control by its name, and settei.dat as a first start writes it.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/program_folder.h"
+#include "ui/form1.h"
+
+class QLineEdit;
+
+// Starts the program on `folder` the way a user does: the window is built and shown, and the
+// first turns of the event loop run (start-up notes appear then).
+[[nodiscard]] std::unique_ptr<Form1> start(const program_folder& folder);
+
+// The control named like "Text3(9)" or "Check4", taken from the window's public control arrays;
+// null when there is none of that name.
+[[nodiscard]] QWidget* control(const Form1& w, const QString& name);
+[[nodiscard]] QLineEdit* box(const Form1& w, const QString& name);
+
+// Types `text` into the focused part of `target` as key presses carrying the text, which, unlike
+// QTest::keyClicks, also carries full-width and Japanese characters.
+void type_text(QWidget* target, const QString& text);
+
+// settei.dat as a first start writes it, line by line.
+[[nodiscard]] std::vector<std::string> default_settings_lines();
