@@ -15,6 +15,7 @@
 #include "ui/box_index.h"
 #include "ui/form4.h"
 #include "ui/layout.h"
+#include "ui/files.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -104,6 +105,10 @@ void Form1::close_form4() {
     if (form4_) form4_->close();
 }
 
+void Form1::close_files() {
+    if (files_) files_->close();
+}
+
 void Form1::on_Command5_clicked()  // 確定
 {
     close_form2();
@@ -131,6 +136,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         close_form2();
         close_form3();
         close_form4();
+        close_files();
         return;
     }
     const io_result saved = filesave();
@@ -146,6 +152,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     close_form2();
     close_form3();
     close_form4();
+    close_files();
 }
 
 // --- item flags and the item lock ---

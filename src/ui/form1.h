@@ -1,6 +1,7 @@
 // The main window: the pay period, three payslip panels and the command bar.
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "model/law.h"
@@ -21,9 +23,11 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStyle;
 class Form4;
+class files;
 
 class Form1 : public QMainWindow {
 public:
@@ -80,6 +84,16 @@ public:
     // Every box gathered into a workspace, with the record's settings and remembered flags.
     [[nodiscard]] payslip_workspace read_boxes() const;
 
+    // The payslip file dialog, prepared for saving (ファイル→保存…): closes the settings dialog
+    // and the help window, proposes this month's name (2010-3.dat) and shows the dialog.
+    void files_save_show();
+    // The payslip file dialog, prepared for opening (ファイル→開く…): asks first, writes the data
+    // files, then shows the dialog. Answered No, it only tells how to keep the current month.
+    void files_open_show();
+    // The menu "ファイル" of the menu bar, made on first use.
+    QMenu* file_menu();
+    // The clock the payslip files take today's date and time from; tests set a fixed one.
+    void set_clock(std::function<QDateTime()> now);
     // The session is ending (a termination signal): saves what was typed as closing does, but
     // asks nothing, since nobody may be there to answer; then closes every window and ends the
     // run. A failed save leaves the old files whole.
@@ -116,6 +130,14 @@ private:
     void close_form2();  // the settings dialog
     void close_form3();  // the print layout
     void close_form4();  // the help window
+    void close_files();  // the payslip file dialog
+
+    // The payslip files (form1_files.cpp).
+    void build_menu();
+    // Makes sure the folder "files" beside the program is there, telling the user when it is
+    // made; false, after telling why, when it is not a folder and cannot be made one.
+    [[nodiscard]] bool ensure_payslip_folder();
+    [[nodiscard]] files* prepare_files();
 
     void on_Command1_clicked(int index);
     void tell_newest_edition(const pay_law& law);
@@ -156,4 +178,8 @@ private:
     QPointer<Form2> form2_;    // settings dialog
     QPointer<QWidget> form3_;  // print layout
     QPointer<Form4> form4_;    // help window
+    QPointer<files> files_;    // payslip file dialog
+
+    QMenu* file_menu_ = nullptr;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
 };

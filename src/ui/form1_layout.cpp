@@ -137,6 +137,7 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     build_top_bar();
     for (int p = 0; p < payslip_count; ++p) build_panel(p);
     build_bottom_bar();
+    build_menu();
 
     // The month's work starts with the amounts.
     Text3[0]->setFocus();

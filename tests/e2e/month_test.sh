@@ -19,12 +19,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 start_x_session
 start_program
 
-echo "client area at $origin_x,$origin_y, $width x $height"
-# 10635 x 7890 twips at 15 twips a pixel.
-if [[ "$width" == 709 && "$height" == 526 ]]; then
+# The client area below the menu bar: 10635 x 7890 twips at 15 twips a pixel.
+measure_client_area
+echo "window at $origin_x,$origin_y, $width x $height; client area at $client_x,$client_y"
+if [[ "$client_width" == 709 && "$client_height" == 526 ]]; then
     pass "client area is 709 x 526"
 else
-    fail "client area is $width x $height, expected 709 x 526"
+    fail "client area is $client_width x $client_height, expected 709 x 526"
+fi
+if ((client_y > origin_y && client_y + client_height == origin_y + height)); then
+    pass "the menu bar stands above the client area ($((client_y - origin_y)) px)"
+else
+    fail "the client area starts $((client_y - origin_y)) px below the window's top, ends at $((client_y + client_height)) of $((origin_y + height))"
 fi
 
 # The whole window, frame and title bar included, stands in the middle of the screen.
@@ -53,8 +59,8 @@ panel_left=120  # Frame1(0), payslip 1
 panel_top=600
 # The middle of a control whose left, top, width and height (twips) are given inside the panel.
 click_point() {
-    local x=$((origin_x + $(px $panel_left) + $(px "$1") + $(px "$3") / 2))
-    local y=$((origin_y + $(px $panel_top) + $(px "$2") + $(px "$4") / 2))
+    local x=$((client_x + $(px $panel_left) + $(px "$1") + $(px "$3") / 2))
+    local y=$((client_y + $(px $panel_top) + $(px "$2") + $(px "$4") / 2))
     echo "$x $y"
 }
 read -r amount_x amount_y < <(click_point 1680 1080 735 270)  # Text3(0), earnings row 1 amount

@@ -66,7 +66,10 @@ start_x_session() {
         xvfb_pid=$!
         for _ in $(seq 1 100); do
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                display=":$n"
+                # Another test may have taken the display a moment earlier: then the answer
+                # came from its server, and ours has given up. Only our own server will do.
+                sleep 0.3
+                kill -0 "$xvfb_pid" 2>/dev/null && display=":$n"
                 break
             fi
             kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -107,6 +110,25 @@ start_program() {
     origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
     width=$(sed -n 's/^ *Width: *//p' <<<"$info")
     height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# The main window's client area, `client`, as it shows on the screen: the window's own cyan below
+# its menu bar. Sets client_x, client_y (absolute), client_width and client_height, measured from
+# the screen's pixels: the cyan column just inside the left edge (nothing else stands there from
+# the top bar down to the bottom bar) and the cyan row between the top bar and the panels.
+measure_client_area() {
+    local column row first count
+    column=$(import -window root -crop "1x${height}+$((origin_x + 2))+${origin_y}" -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\):.*#00FFFF.*/\1/p')
+    first=$(head -1 <<<"$column")
+    [[ -n "$first" ]] || abort "no cyan client area found in the main window"
+    count=$(awk -v first="$first" '$1 == first + n { n++ } END { print n + 0 }' <<<"$column")
+    client_x=$origin_x
+    client_y=$((origin_y + first))
+    client_height=$count
+    row=$(import -window root -crop "${width}x1+${origin_x}+$((client_y + 36))" -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),0:.*#00FFFF.*/\1/p')
+    client_width=$(awk '$1 == n { n++ } END { print n + 0 }' <<<"$row")
 }
 
 # Waits up to 15 s for the program to end after its window was closed; checks its status.

@@ -23,13 +23,14 @@ for file in gensen-2020.csv gensen-2020-over.csv gensen-2026.csv gensen-2026-ove
     cp "$data_dir/$file" "$folder/$file"
 done
 start_program
+measure_client_area  # the client area below the menu bar
 
 # The middle of a control whose left, top, width and height (twips) are given; with a panel's
 # left, inside that panel (the panels stand at top 600).
 point() {
     local left=$1 top=$2 w=$3 h=$4 panel_left=${5:-}
-    local x=$((origin_x + $(px "$left") + $(px "$w") / 2))
-    local y=$((origin_y + $(px "$top") + $(px "$h") / 2))
+    local x=$((client_x + $(px "$left") + $(px "$w") / 2))
+    local y=$((client_y + $(px "$top") + $(px "$h") / 2))
     if [[ -n "$panel_left" ]]; then
         x=$((x + $(px "$panel_left")))
         y=$((y + $(px 600)))

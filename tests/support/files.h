@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -58,6 +59,16 @@ private:
     std::size_t limit_;
     std::string taken_;
 };
+
+// A workspace in which every field differs from a first start's and from its neighbours':
+// period, texts, settings, remembered flags (and the rows' flags from them), lock on, and
+// dependents 3, none chosen and 7.
+[[nodiscard]] payslip_workspace varied_workspace();
+
+// Every file and folder under `folder`, by path relative to it, with each file's bytes
+// (folders as "<folder>"): what a test compares before and after to see nothing changed.
+[[nodiscard]] std::map<std::string, std::string> folder_contents(
+    const std::filesystem::path& folder);
 
 // Every field of a workspace, one per line, so that a test can compare two workspaces and show
 // the difference readably.

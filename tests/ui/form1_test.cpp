@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -212,7 +213,10 @@ void Form1Test::first_start_shows_the_initial_workspace_and_writes_nothing() {
     message_box_answerer boxes;
     auto w = start(folder);
     QCOMPARE(w->windowTitle(), QStringLiteral("給与明細"));
-    QCOMPARE(w->size(), QSize(709, 526));
+    // The client area keeps its designed size below the menu bar.
+    QCOMPARE(w->client->size(), QSize(709, 526));
+    QCOMPARE(w->client->y(), w->menuBar()->geometry().bottom() + 1);
+    QCOMPARE(w->size(), QSize(709, 526 + w->menuBar()->height()));
     QCOMPARE(w->Combo1->currentText(), QStringLiteral("２００９"));
     QCOMPARE(w->Combo1->currentIndex(), -1);
     QCOMPARE(w->Combo2->currentText(), QStringLiteral("　１"));
