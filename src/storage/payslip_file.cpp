@@ -3,6 +3,9 @@
 // workspace kept before a file is opened.
 #include "storage/payslip_file.h"
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -98,6 +101,10 @@ result<int> count_payslip_values(const std::filesystem::path& file) {
 result<payslip_workspace> load_payslip_file(const std::filesystem::path& file) {
     result<field_reader> r = open_field_file(file);
     if (!r) return r.why();
+    // One value a line, as the program writes it: a damaged byte that split or joined lines
+    // would otherwise move values from one box to another.
+    if (const io_result layout = expect_one_value_a_line(r->bytes); !layout)
+        return failure{about_file(file, layout.detail())};
     result<payslip_workspace> ws = read_payslip_file(*r);
     if (!ws) return failure{about_file(file, ws.detail())};
     return ws;
@@ -124,21 +131,44 @@ io_result check_payslip_name(std::string_view name) {
 
 io_result save_payslip_file(const std::filesystem::path& file, const payslip_workspace& ws,
                             bool keep_backup) {
-    std::function<io_result()> backup;
-    if (keep_backup) {
-        const std::filesystem::path target = file.parent_path() / backup_name(name_of(file));
-        backup = [file, target]() -> io_result {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
-            const io_result copied = copy_file_safely(file, target);
-            if (!copied)
+    const auto write = [&](std::ostream& out) { return write_payslip_file(out, ws); };
+    if (!keep_backup) return replace_file(file, write);
+
+    // The backup beside the file takes the old content only once the new content is safely on
+    // disk. Until the new content is in place, the backup before it waits under a name of its
+    // own, so that a save failing at its very last step leaves the file and its backup both as
+    // they were.
+    const std::filesystem::path backup = file.parent_path() / backup_name(name_of(file));
+    std::filesystem::path previous = backup;
+    previous += ".old";
+    bool set_aside = false;
+    const auto put_back = [&] {
+        if (set_aside && ::rename(previous.c_str(), backup.c_str()) == 0) set_aside = false;
+    };
+    const auto make_backup = [&]() -> io_result {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
+        if (std::filesystem::is_regular_file(backup, ec)) {
+            if (::rename(backup.c_str(), previous.c_str()) != 0)
                 return failure{"バックアップを作れなかったため、" + name_of(file) +
-                               " は元のままです。\n" + copied.detail()};
-            return {};
-        };
+                               " は元のままです。\n" + name_of(backup) + " を置き換えられません"};
+            set_aside = true;
+        }
+        const io_result copied = copy_file_safely(file, backup);
+        if (!copied) {
+            put_back();
+            return failure{"バックアップを作れなかったため、" + name_of(file) +
+                           " は元のままです。\n" + copied.detail()};
+        }
+        return {};
+    };
+    const io_result saved = replace_file(file, write, make_backup);
+    if (!saved) {
+        put_back();
+    } else if (set_aside) {
+        ::unlink(previous.c_str());
     }
-    return replace_file(
-        file, [&](std::ostream& out) { return write_payslip_file(out, ws); }, backup);
+    return saved;
 }
 
 result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,

@@ -35,8 +35,8 @@ struct local_time {
 // The counting pass: reads the file value by value as texts up to its end and counts them,
 // stopping at payslip_count_cap. Fails, naming the file, when it cannot be read.
 [[nodiscard]] result<int> count_payslip_values(const std::filesystem::path& file);
-// The loading pass: the file read whole and checked (see read_payslip_file). Fails naming the
-// file and the line.
+// The loading pass: the file read whole and checked (see read_payslip_file), one value a line as
+// the program writes it (see expect_one_value_a_line). Fails naming the file and the line.
 [[nodiscard]] result<payslip_workspace> load_payslip_file(const std::filesystem::path& file);
 
 // The name of the backup kept beside a payslip file before it is replaced: the name up to and

@@ -20,6 +20,7 @@
 #include "storage/payslip_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
+#include "support/file_dialog.h"
 #include "support/files.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
@@ -39,21 +40,11 @@ std::unique_ptr<Form1> start_at(const program_folder& folder, QDateTime now = ma
     return w;
 }
 
-files* dialog_of(const Form1& w) { return w.findChild<files*>(); }
 
 QStringList file_list(const files& d) {
     QStringList names;
     for (int i = 0; i < d.File1->count(); ++i) names << d.File1->item(i)->text();
     return names;
-}
-
-// Clicks a file of the file list, as the user chooses one.
-void choose_file(files& d, const QString& name) {
-    const QList<QListWidgetItem*> found = d.File1->findItems(name, Qt::MatchExactly);
-    QVERIFY2(found.size() == 1, qPrintable(name));
-    d.File1->scrollToItem(found[0]);
-    QTest::mouseClick(d.File1->viewport(), Qt::LeftButton, {},
-                      d.File1->visualItemRect(found[0]).center());
 }
 
 // Double-clicks a folder of the folder list.
@@ -65,25 +56,6 @@ void open_folder(files& d, const QString& name) {
     const QPoint at = d.Dir1->visualItemRect(found[0]).center();
     QTest::mouseClick(d.Dir1->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(d.Dir1->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Saves through the menu's 保存… under `name`; the caller's answerer answers the boxes.
-files& save_as(Form1& w, const QString& name) {
-    w.files_save_show();
-    files& d = *dialog_of(w);
-    d.Text1->setText(name);
-    QTest::mouseClick(d.Command1, Qt::LeftButton);
-    return d;
-}
-
-// Opens through the menu's 開く… (answered Yes first by the caller's answerer) the file `name`
-// of the payslip folder.
-files& open_file(Form1& w, const QString& name) {
-    w.files_open_show();
-    files& d = *dialog_of(w);
-    choose_file(d, name);
-    QTest::mouseClick(d.Command2, Qt::LeftButton);
-    return d;
 }
 
 // The workspace as the window shows it, readably.
