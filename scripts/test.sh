@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 bash scripts/build.sh
+rm -rf build/reliability  # what the fault and bad-input tests record, for docs/RELIABILITY.md
 (cd build && ctest --output-on-failure --timeout 600 -j2)
 
 echo "--- the same tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"

@@ -135,24 +135,25 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
     if (!keep_backup) return replace_file(file, write);
 
     // The backup beside the file takes the old content only once the new content is safely on
-    // disk. Until the new content is in place, the backup before it waits under a name of its
-    // own, so that a save failing at its very last step leaves the file and its backup both as
-    // they were.
+    // disk. The backup before it is first copied aside (2010-3.bak.old), so that a save failing
+    // at its very last step can put it back, and the backup is never missing, whenever the
+    // program might be stopped.
     const std::filesystem::path backup = file.parent_path() / backup_name(name_of(file));
     std::filesystem::path previous = backup;
     previous += ".old";
-    bool set_aside = false;
+    bool copied_aside = false;
     const auto put_back = [&] {
-        if (set_aside && ::rename(previous.c_str(), backup.c_str()) == 0) set_aside = false;
+        if (copied_aside && ::rename(previous.c_str(), backup.c_str()) == 0) copied_aside = false;
     };
     const auto make_backup = [&]() -> io_result {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
         if (std::filesystem::is_regular_file(backup, ec)) {
-            if (::rename(backup.c_str(), previous.c_str()) != 0)
+            const io_result aside = copy_file_safely(backup, previous);
+            if (!aside)
                 return failure{"バックアップを作れなかったため、" + name_of(file) +
-                               " は元のままです。\n" + name_of(backup) + " を置き換えられません"};
-            set_aside = true;
+                               " は元のままです。\n" + aside.detail()};
+            copied_aside = true;
         }
         const io_result copied = copy_file_safely(file, backup);
         if (!copied) {
@@ -165,7 +166,7 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
     const io_result saved = replace_file(file, write, make_backup);
     if (!saved) {
         put_back();
-    } else if (set_aside) {
+    } else if (copied_aside) {
         ::unlink(previous.c_str());
     }
     return saved;

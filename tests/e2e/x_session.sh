@@ -164,6 +164,14 @@ check_line() {
     fi
 }
 
+# Notes cases of a fault and what became of them for docs/RELIABILITY.md, as the C++ tests do
+# (see tests/support/files.h): record_outcome <fault> <case> <held|refused|failed> [cases].
+record_outcome() {
+    [[ -n "${RELIABILITY_LOG:-}" ]] || return 0
+    mkdir -p "$(dirname "$RELIABILITY_LOG")"
+    printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "${4:-1}" >>"$RELIABILITY_LOG"
+}
+
 # Control positions as designed, in twips; 15 twips to a pixel.
 px() { echo $((($1 + 7) / 15)); }
 

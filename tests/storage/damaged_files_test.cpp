@@ -98,6 +98,11 @@ void start_with(const std::string& name, const std::string& damaged, const std::
     ++count.refused;
 }
 
+// How the report names the file: the data files by name, the payslip file as one.
+std::string shown_name(const std::string& name) {
+    return name == "2010-3.dat" ? "a payslip file, opened," : name + ", at start-up,";
+}
+
 class damaged_file : public testing::TestWithParam<const char*> {};
 
 TEST_P(damaged_file, cut_short_at_every_byte) {
@@ -107,9 +112,8 @@ TEST_P(damaged_file, cut_short_at_every_byte) {
     for (std::size_t size = 0; size < whole.size(); ++size)
         start_with(name, whole.substr(0, size), name + " cut to " + std::to_string(size), count);
     EXPECT_GT(count.refused, 0);
-    record_outcome(
-        name + " cut short", "every length, " + std::to_string(whole.size()) + " cases",
-        "held " + std::to_string(count.held) + ", refused " + std::to_string(count.refused));
+    record_outcome(shown_name(name) + " cut short", "every length", "held", count.held);
+    record_outcome(shown_name(name) + " cut short", "every length", "refused", count.refused);
 }
 
 TEST_P(damaged_file, a_single_byte_changed_anywhere) {
@@ -131,9 +135,10 @@ TEST_P(damaged_file, a_single_byte_changed_anywhere) {
                        name + " byte " + std::to_string(at) + " to " + std::to_string(int(to)),
                        count);
         }
-    record_outcome(
-        name + " with one byte changed", std::to_string(count.held + count.refused) + " cases",
-        "held " + std::to_string(count.held) + ", refused " + std::to_string(count.refused));
+    record_outcome(shown_name(name) + " with one byte changed", "every byte, four ways", "held",
+                   count.held);
+    record_outcome(shown_name(name) + " with one byte changed", "every byte, four ways", "refused",
+                   count.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(data_files, damaged_file,

@@ -51,8 +51,8 @@ TEST(killed_save, every_file_stays_whole_and_the_next_start_reads_it) {
         EXPECT_TRUE(next.texts_read);
     }
     record_outcome("the process killed while saving",
-                   "jyoho.dat and settei.dat, " + std::to_string(kills) + " kills",
-                   mixed == 0 ? "held" : "failed");
+                   "jyoho.dat, settei.dat, a payslip file and its backup",
+                   mixed == 0 ? "held" : "failed", kills);
 }
 
 }  // namespace

@@ -121,12 +121,12 @@ std::string dump(const payslip_workspace& ws) {
 }
 
 void record_outcome(const std::string& fault, const std::string& case_name,
-                    const std::string& outcome) {
+                    const std::string& outcome, int cases) {
     const char* log = std::getenv("RELIABILITY_LOG");
     if (log == nullptr || *log == '\0') return;
     std::filesystem::create_directories(std::filesystem::path(log).parent_path());
     std::ofstream out(log, std::ios::app);
-    out << fault << '\t' << case_name << '\t' << outcome << '\n';
+    out << fault << '\t' << case_name << '\t' << outcome << '\t' << cases << '\n';
 }
 
 payslip_workspace varied_workspace() {

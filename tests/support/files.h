@@ -74,11 +74,12 @@ private:
 // the difference readably.
 [[nodiscard]] std::string dump(const payslip_workspace& ws);
 
-// Notes one case of a fault or a bad input and what became of it ("held": everything came back
-// exactly; "refused": the program said so and kept the old files; anything else is a failure),
-// for docs/RELIABILITY.md. Appends a line to the file RELIABILITY_LOG names, when it is set.
+// Notes `cases` cases of a fault or a bad input and what became of them ("held": the values came
+// back, none lost or moved; "refused": the program said so and kept every file whole; anything
+// else is a failure), for docs/RELIABILITY.md (scripts/reliability_report.sh). Appends a line to
+// the file RELIABILITY_LOG names, when it is set.
 void record_outcome(const std::string& fault, const std::string& case_name,
-                    const std::string& outcome);
+                    const std::string& outcome, int cases = 1);
 
 // A storage result as a failed check shows it: the value, or the reason.
 template <class T>
