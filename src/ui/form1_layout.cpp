@@ -161,8 +161,6 @@ void Form1::build_top_bar() {
         new_list(client, QStringLiteral("Combo1"), place(240, top_bar, 855, list_height), years);
     Combo2 =
         new_list(client, QStringLiteral("Combo2"), place(1320, top_bar, 615, list_height), months);
-    // The whole year list shows when it opens, so that the latest years need no scrolling.
-    Combo1->setMaxVisibleItems(int(years.size()));
     for (QComboBox* list : {Combo1, Combo2})
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });

@@ -1,6 +1,6 @@
 // A save killed half way (SIGKILL, at many varied moments) never costs the user a file: each
-// data file, the payslip file and its backup are whole on disk, in the version before or after,
-// and the next start reads the data files.
+// data file, the payslip file, its backup and the copies kept before an open are whole on disk,
+// in the version before or after, and the next start reads the data files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,6 +46,18 @@ TEST(killed_save, every_file_stays_whole_and_the_next_start_reads_it) {
                                << " bytes, neither version";
             if (!whole) ++mixed;
         }
+        // The copies kept before an open: each whole, or a new copy that never took a name.
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.file("files/backup"))) {
+            const std::string copy = entry.path().filename().string();
+            if (copy.ends_with(".new")) continue;
+            ++copies;
+            const std::string bytes = file_bytes(entry.path());
+            const bool whole = bytes == version_bytes(copy, 0) || bytes == version_bytes(copy, 1);
+            EXPECT_TRUE(whole) << "files/backup/" << copy << " after kill " << round;
+            if (!whole) ++mixed;
+        }
+        EXPECT_LE(copies, 20) << "after kill " << round;
         const start_files next = load_program_files(folder.path());
         EXPECT_TRUE(next.notes.empty()) << "kill " << round << ": " << next.notes.front();
         EXPECT_TRUE(next.texts_read);

@@ -36,7 +36,8 @@ bool save_version(const std::filesystem::path& folder, int which) {
     std::filesystem::create_directories(folder / "files", ec);
     return save_workspace(folder / "jyoho.dat", ws).ok() &&
            save_settings(folder / "settei.dat", ws).ok() &&
-           save_payslip_file(folder / kept_payslip, ws, true).ok();
+           save_payslip_file(folder / kept_payslip, ws, true).ok() &&
+           keep_open_backup(folder / "files" / "backup", ws, {2026, 12, 13, 10, 0, which}).ok();
 }
 
 std::string version_bytes(const std::string& file_name, int which) {

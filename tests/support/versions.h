@@ -14,7 +14,8 @@ inline const std::string kept_payslip = "files/2010-3.dat";
 inline const std::string kept_backup = "files/2010-3.bak";
 
 // Saves jyoho.dat and settei.dat of version `which` into `folder`, then the payslip file
-// files/2010-3.dat with its backup of the version before; false when a save failed.
+// files/2010-3.dat with its backup of the version before, then a copy in files/backup/ as before
+// a payslip file is opened; false when a save failed.
 [[nodiscard]] bool save_version(const std::filesystem::path& folder, int which);
 // The bytes of `file_name` (jyoho.dat, settei.dat, or a payslip file's name) as version `which`
 // writes it.

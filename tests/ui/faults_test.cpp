@@ -106,6 +106,8 @@ private slots:
     void a_failed_step_of_saving_a_payslip_file_keeps_both_files();
     void a_payslip_folder_turned_read_only_or_full_keeps_every_file_data();
     void a_payslip_folder_turned_read_only_or_full_keeps_every_file();
+    void a_failed_copy_before_an_open_is_asked_data();
+    void a_failed_copy_before_an_open_is_asked();
 };
 
 void FaultsTest::initTestCase() {
@@ -323,6 +325,54 @@ void FaultsTest::a_payslip_folder_turned_read_only_or_full_keeps_every_file() {
     if (!full) QVERIFY(disk.read_only(false));
     record_outcome(full ? "the payslip folder full" : "the payslip folder read-only",
                    "saving, and opening without a backup", "refused");
+}
+
+void FaultsTest::a_failed_copy_before_an_open_is_asked_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("open") << "open"
+                          << "EACCES";
+    QTest::newRow("write") << "write"
+                           << "ENOSPC";
+    QTest::newRow("short write") << "short_write"
+                                 << "ENOSPC";
+    QTest::newRow("fsync") << "fsync"
+                           << "EIO";
+    QTest::newRow("close") << "close"
+                           << "EIO";
+    QTest::newRow("rename") << "rename"
+                            << "EIO";
+}
+
+// Before a payslip file replaces the workspace, the workspace is kept in files/backup/. When
+// that copy fails at any step, the user is asked before anything is opened; No changes nothing.
+void FaultsTest::a_failed_copy_before_an_open_is_asked() {
+    QFETCH(QString, step);
+    QFETCH(QString, error);
+    program_folder folder;
+    last_month_in(folder.file("files"));
+    std::filesystem::create_directory(folder.file("files") / "backup");
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
+    const auto w = start(folder);
+    w->set_clock([] { return QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)); });
+    w->Text1[0]->setText(QStringLiteral("今月"));
+
+    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":2010-03-15_093005.dat.new:" + error), 1);
+    w->files_open_show();  // asks first, then stores the workspace in the data files
+    const auto before = folder_contents(folder.path());
+    files& d = *dialog_of(*w);
+    choose_file(d, QStringLiteral("2010-3.dat"));
+    QTest::mouseClick(d.Command2, Qt::LeftButton);
+    ::unsetenv("PAYSLIP_FAULT");
+
+    QCOMPARE(boxes.seen().size(), std::size_t(3));
+    QVERIFY2(boxes.seen()[2].text.startsWith(
+                 QStringLiteral("開く前の内容をバックアップに残せませんでした。")),
+             qPrintable(boxes.seen()[2].text));
+    QCOMPARE(boxes.seen()[2].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
+    QCOMPARE(folder_contents(folder.path()), before);
+    record_outcome("a step of the copy before an open fails", QTest::currentDataTag(), "refused");
 }
 
 QTEST_MAIN(FaultsTest)
