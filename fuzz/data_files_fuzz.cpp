@@ -1,11 +1,12 @@
-// Fuzzing the workspace and settings readers: any bytes either fail with a reason, or give a
-// workspace that, written out again, reads back exactly as it was.
+// Fuzzing the workspace, settings and payslip file readers: any bytes either fail with a reason,
+// or give a workspace that, written out again, reads back exactly as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "storage/payslip_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 
@@ -41,6 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const result<payslip_workspace> settings = read_settings(r, initial_workspace());
         if (!settings && settings.detail().empty()) std::abort();
         if (settings) round_trip(*settings);
+    }
+    {
+        field_reader r = reader_of_bytes(bytes);
+        const result<payslip_workspace> opened = read_payslip_file(r);
+        if (!opened && opened.detail().empty()) std::abort();
+        if (opened) {
+            std::ostringstream out;
+            if (write_payslip_file(out, *opened).ok()) {
+                field_reader again = reader_of_bytes(out.str());
+                const result<payslip_workspace> back = read_payslip_file(again);
+                if (!back || !(*back == *opened)) std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -6,9 +6,11 @@
 //
 // The command is started on core N (when given). Its first top-level window to be mapped is
 // watched: the frame counts as painted once every probe pixel (client coordinates) shows its
-// colour. Then the tool waits S ms, sends WM_DELETE_WINDOW and waits for the command to end.
-// One line is printed: first_frame_ms, hwm_kb (VmHWM when the frame appeared), maxrss_kb (peak
-// resident set over the whole run, from wait4) and the exit status.
+// colour. With --size, the window is the one W wide and at least H high, and the client area the
+// probes are measured in is its lowest H rows: a menu bar may stand above it. Then the tool waits S
+// ms, sends WM_DELETE_WINDOW and waits for the command to end. One line is printed: first_frame_ms,
+// hwm_kb (VmHWM when the frame appeared), maxrss_kb (peak resident set over the whole run, from
+// wait4) and the exit status.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sched.h>
@@ -107,11 +109,14 @@ int channel(unsigned long pixel, unsigned long mask) {
     return int(v * 255 / mask);
 }
 
-bool shows_probes(Display* dpy, Window window, const std::vector<probe>& probes) {
+bool shows_probes(Display* dpy, Window window, const options& o) {
+    const std::vector<probe>& probes = o.probes;
     const Window root = DefaultRootWindow(dpy);
     int ox = 0, oy = 0;
     Window child;
     if (!XTranslateCoordinates(dpy, window, root, 0, 0, &ox, &oy, &child)) return false;
+    XWindowAttributes a;
+    if (o.height && XGetWindowAttributes(dpy, window, &a)) oy += a.height - o.height;
     const Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
     const int sw = DisplayWidth(dpy, DefaultScreen(dpy));
     const int sh = DisplayHeight(dpy, DefaultScreen(dpy));
@@ -134,7 +139,7 @@ bool watched_window(Display* dpy, Window w, const options& o) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, w, &a)) return false;
     if (a.c_class != InputOutput || a.override_redirect) return false;
-    if (o.width && (a.width != o.width || a.height != o.height)) return false;
+    if (o.width && (a.width != o.width || a.height < o.height)) return false;
     return true;
 }
 
@@ -195,7 +200,7 @@ int main(int argc, char** argv) {
                 watched_window(dpy, event.xmap.window, o))
                 window = event.xmap.window;
         }
-        if (window && shows_probes(dpy, window, o.probes)) {
+        if (window && shows_probes(dpy, window, o)) {
             frame_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
             hwm_kb = vm_hwm_kb(pid);
             break;

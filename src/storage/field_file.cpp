@@ -403,30 +403,27 @@ io_result expect_end(const field_reader& r, int values) {
     return {};
 }
 
-io_result replace_file(const std::filesystem::path& file,
-                       const std::function<io_result(std::ostream&)>& write) {
+namespace {
+
+// Puts `bytes` in the place of `file`: a new copy beside it, flushed to disk, renamed over it.
+// A new copy is created with `mode` (the umask applies, as to any new file), then given the old
+// file's mode when `keep_old_mode` and there is an old file. `before_rename` runs once the copy
+// is on disk; if it fails, the copy is removed, the old file stays and its failure is returned.
+io_result put_in_place(const std::filesystem::path& file, const std::string& bytes, mode_t mode,
+                       bool keep_old_mode, const std::function<io_result()>& before_rename) {
     auto failed = [&](const std::string& why) {
         return failure{file_name(file) + " を保存できませんでした: " + why};
     };
 
-    // The whole file is made in memory first: a text that cannot be stored stops the save
-    // before anything on disk is touched.
-    std::ostringstream buffer;
-    const io_result rendered = write(buffer);
-    if (!rendered) return failed(rendered.detail());
-    if (!buffer) return failed("書き込みに失敗しました");
-    const std::string bytes = std::move(buffer).str();
-
-    // A replaced file keeps its permissions. A new one is created with the mode the user's umask
-    // gives, as any program's new file: names and pay are nobody else's business when the umask
-    // says so. A left-over new copy is removed first, so that the open really creates the file.
+    // A left-over new copy is removed first, so that the open really creates the file.
     struct stat old {};
-    const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = keep_old_mode && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing) mode = old.st_mode & 07777;
     std::filesystem::path temp = file;
     temp += ".new";
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                          replacing ? old.st_mode & 07777 : 0666);
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return failed(reason_of(errno));  // nothing was created
     auto abandon = [&](int e, bool open) {
         if (open) ::close(fd);
@@ -442,11 +439,18 @@ io_result replace_file(const std::filesystem::path& file,
         }
         done += static_cast<std::size_t>(n);
     }
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    if (replacing && ::fchmod(fd, mode) != 0) {
         // Not being able to keep the permissions is no reason to lose the save.
     }
     if (::fsync(fd) != 0) return abandon(errno, true);
     if (::close(fd) != 0) return abandon(errno, false);
+    if (before_rename) {
+        const io_result ready = before_rename();
+        if (!ready) {
+            ::unlink(temp.c_str());
+            return ready;
+        }
+    }
     if (::rename(temp.c_str(), file.c_str()) != 0) return abandon(errno, false);
 
     // Make the new name itself durable. The file is already in place with its new content, so
@@ -461,6 +465,34 @@ io_result replace_file(const std::filesystem::path& file,
     return {};
 }
 
+}  // namespace
+
+io_result replace_file(const std::filesystem::path& file,
+                       const std::function<io_result(std::ostream&)>& write,
+                       const std::function<io_result()>& before_rename) {
+    // The whole file is made in memory first: a text that cannot be stored stops the save
+    // before anything on disk is touched.
+    std::ostringstream buffer;
+    const io_result rendered = write(buffer);
+    auto failed = [&](const std::string& why) {
+        return failure{file_name(file) + " を保存できませんでした: " + why};
+    };
+    if (!rendered) return failed(rendered.detail());
+    if (!buffer) return failed("書き込みに失敗しました");
+    // A replaced file keeps its permissions. A new one is created with the mode the user's umask
+    // gives, as any program's new file: names and pay are nobody else's business when the umask
+    // says so.
+    return put_in_place(file, std::move(buffer).str(), 0666, true, before_rename);
+}
+
+io_result copy_file_safely(const std::filesystem::path& from, const std::filesystem::path& to) {
+    result<field_reader> source = open_field_file(from);
+    if (!source) return source.why();
+    struct stat st {};
+    const mode_t mode = ::stat(from.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666;
+    return put_in_place(to, source->bytes, mode, false, {});
+}
+
 result<std::filesystem::path> set_aside_file(const std::filesystem::path& file) {
     for (int n = 1; n < 10000; ++n) {
         std::filesystem::path target = file;
@@ -473,6 +505,13 @@ result<std::filesystem::path> set_aside_file(const std::filesystem::path& file) 
                        (e == ENOENT ? std::string("ファイルが見つかりません") : reason_of(e))};
     }
     return failure{file_name(file) + " を移せませんでした: 移し先の名前が残っていません"};
+}
+
+io_result create_folder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) return {};
+    const int e = errno;
+    return failure{file_name(folder) + " を作れませんでした: " +
+                   (e == EEXIST ? std::string("同じ名前のファイルがあります") : reason_of(e))};
 }
 
 bool something_is_at(const std::filesystem::path& file) {

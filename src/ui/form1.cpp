@@ -17,6 +17,7 @@
 #include "ui/form3.h"
 #include "ui/form4.h"
 #include "ui/layout.h"
+#include "ui/files.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -113,6 +114,10 @@ void Form1::close_form4() {
     if (form4_) form4_->close();
 }
 
+void Form1::close_files() {
+    if (files_) files_->close();
+}
+
 void Form1::on_Command5_clicked()  // 確定
 {
     close_form2();
@@ -140,6 +145,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         close_form2();
         close_form3();
         close_form4();
+        close_files();
         return;
     }
     const io_result saved = filesave();
@@ -155,6 +161,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     close_form2();
     close_form3();
     close_form4();
+    close_files();
 }
 
 // --- item flags and the item lock ---

@@ -1,6 +1,7 @@
 // The main window: the pay period, three payslip panels and the command bar.
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -26,9 +27,11 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStyle;
 class Form4;
+class files;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -95,13 +98,20 @@ public:
     // line, every other text as its box holds it. Creates the layout, hidden, on first use.
     void insatsu();
 
-    // The menu bar's "ファイル" menu, made on first use.
-    QMenu* file_menu();
-
     // Asks where to write a PDF file, proposing `proposed` (a full path); an empty answer means
     // the user cancelled. The standard save dialog, unless a test puts its own answer here.
     std::function<QString(const QString& proposed)> ask_pdf_path;
 
+    // The payslip file dialog, prepared for saving (ファイル→保存…): closes the settings dialog
+    // and the help window, proposes this month's name (2010-3.dat) and shows the dialog.
+    void files_save_show();
+    // The payslip file dialog, prepared for opening (ファイル→開く…): asks first, writes the data
+    // files, then shows the dialog. Answered No, it only tells how to keep the current month.
+    void files_open_show();
+    // The menu "ファイル" of the menu bar, made on first use.
+    QMenu* file_menu();
+    // The clock the payslip files take today's date and time from; tests set a fixed one.
+    void set_clock(std::function<QDateTime()> now);
     // The session is ending (a termination signal): saves what was typed as closing does, but
     // asks nothing, since nobody may be there to answer; then closes every window and ends the
     // run. A failed save leaves the old files whole.
@@ -138,6 +148,14 @@ private:
     void close_form2();  // the settings dialog
     void close_form3();  // the print layout
     void close_form4();  // the help window
+    void close_files();  // the payslip file dialog
+
+    // The payslip files (form1_files.cpp).
+    void build_menu();
+    // Makes sure the folder "files" beside the program is there, telling the user when it is
+    // made; false, after telling why, when it is not a folder and cannot be made one.
+    [[nodiscard]] bool ensure_payslip_folder();
+    [[nodiscard]] files* prepare_files();
 
     // Printing (form1_print.cpp): the page of a choice, printing it, or writing it as PDF.
     void build_pdf_menu();  // ファイル → PDFに書き出す → 全部, 左, 中, 右, 画面
@@ -184,10 +202,13 @@ private:
     // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
     // first start, nothing once a stored -1 has been shown.
     std::array<QString, 2> unchosen_text_;
-    QMenu* file_menu_ = nullptr;
 
     // The secondary windows, each created on first use, parented to this window.
     QPointer<Form2> form2_;  // settings dialog
     QPointer<Form3> form3_;  // print layout, never shown
     QPointer<Form4> form4_;  // help window
+    QPointer<files> files_;  // payslip file dialog
+
+    QMenu* file_menu_ = nullptr;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
 };

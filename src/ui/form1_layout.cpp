@@ -137,7 +137,7 @@ Form1::Form1(std::filesystem::path folder, QWidget* parent)
     build_top_bar();
     for (int p = 0; p < payslip_count; ++p) build_panel(p);
     build_bottom_bar();
-    build_pdf_menu();
+    build_menu();
     ask_pdf_path = [this](const QString& proposed) {
         return ask_pdf_path_in_dialog(this, proposed);
     };
@@ -164,8 +164,6 @@ void Form1::build_top_bar() {
         new_list(client, QStringLiteral("Combo1"), place(240, top_bar, 855, list_height), years);
     Combo2 =
         new_list(client, QStringLiteral("Combo2"), place(1320, top_bar, 615, list_height), months);
-    // The whole year list shows when it opens, so that the latest years need no scrolling.
-    Combo1->setMaxVisibleItems(int(years.size()));
     for (QComboBox* list : {Combo1, Combo2})
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });

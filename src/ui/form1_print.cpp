@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStandardPaths>
 
 #include "print/page_print.h"
@@ -96,11 +95,6 @@ void Form1::on_Command3_clicked()  // 画面印刷
     close_form4();
     warn(this, notice_title, QStringLiteral("プリンターの準備をして下さい。"));
     print_page(print_choice::screen);
-}
-
-QMenu* Form1::file_menu() {
-    if (!file_menu_) file_menu_ = menuBar()->addMenu(QStringLiteral("ファイル"));
-    return file_menu_;
 }
 
 void Form1::build_pdf_menu() {

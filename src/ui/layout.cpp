@@ -129,6 +129,9 @@ QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
     // typed; the window decides what a typed text chooses.
     QObject::disconnect(list->lineEdit(), SIGNAL(editingFinished()), list, nullptr);
     for (const char* entry : entries) list->addItem(QString::fromUtf8(entry));
+    // The whole list shows when it opens: no entry needs scrolling to, and no scroll bar takes
+    // the room of the entries' text.
+    list->setMaxVisibleItems(int(entries.size()));
     list->setGeometry(where);
     return list;
 }

@@ -19,12 +19,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 start_x_session
 start_program
 
-echo "client area at $client_x,$client_y, $client_width x $client_height (window $width x $height)"
-# 10635 x 7890 twips at 15 twips a pixel, below the menu bar.
+# The client area below the menu bar: 10635 x 7890 twips at 15 twips a pixel.
+measure_client_area
+echo "window at $origin_x,$origin_y, $width x $height; client area at $client_x,$client_y"
 if [[ "$client_width" == 709 && "$client_height" == 526 ]]; then
     pass "client area is 709 x 526"
 else
     fail "client area is $client_width x $client_height, expected 709 x 526"
+fi
+if ((client_y > origin_y && client_y + client_height == origin_y + height)); then
+    pass "the menu bar stands above the client area ($((client_y - origin_y)) px)"
+else
+    fail "the client area starts $((client_y - origin_y)) px below the window's top, ends at $((client_y + client_height)) of $((origin_y + height))"
 fi
 
 # The whole window, frame and title bar included, stands in the middle of the screen.

@@ -72,6 +72,7 @@ rows_of() {  # <earnings/deduction label and amount, 4 per row, 20 in all>
 [[ $(wc -l <"$folder/jyoho.dat") -eq 90 ]] || abort "the seeded jyoho.dat has $(wc -l <"$folder/jyoho.dat") lines"
 
 start_program
+measure_client_area  # below the menu bar
 echo "client area at $client_x,$client_y, $client_width x $client_height"
 
 # Clicks the control at <left> <top> <width> <height> (twips) of the client area.

@@ -18,6 +18,7 @@ start_x_session
 
 # Types ASCII text into the left payslip's shop name box, replacing what it holds.
 type_shop_name() {
+    measure_client_area  # the client area below the menu bar
     local x=$((client_x + $(px 120) + $(px 120) + $(px 1695) / 2))
     local y=$((client_y + $(px 600) + $(px 300) + $(px 270) / 2))
     # From elsewhere first: a pointer already resting there would move nowhere and click nothing.
@@ -65,6 +66,7 @@ else
 fi
 if [[ "$(folder_state)" == "$before" ]]; then
     pass "the second copy left every file of the folder as it was"
+    [[ "$second_status" == 1 ]] && record_outcome "a second copy started" "on the same folder" refused
 else
     fail "the second copy changed the folder: $(diff <(echo "$before") <(folder_state))"
 fi
@@ -78,7 +80,10 @@ for signal in TERM HUP INT; do
     import -window root "$artefacts/session_before_$signal.png" || true
     kill -s "$signal" "$app_pid"
     wait_for_exit
+    before_failures=$failures
     check_line "$folder/jyoho.dat" 7 "saved at SIG$signal" "the shop name typed before SIG$signal"
+    record_outcome "a termination signal while typing" "SIG$signal" \
+        "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
 done
 
 # A copy killed outright leaves its lock behind; the next start takes it over.
@@ -92,7 +97,10 @@ start_program
 type_shop_name "after a kill"
 wmctrl -i -c "$window"
 wait_for_exit
+before_failures=$failures
 check_line "$folder/jyoho.dat" 7 "after a kill" "the shop name typed after taking over the lock"
+record_outcome "a copy killed, its lock left behind" "the next start" \
+    "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
 [[ ! -e "$folder/payslip.lock" ]] && pass "the lock is gone after a normal close" ||
     fail "the lock file stayed after a normal close"
 finish

@@ -10,9 +10,7 @@
 #   folder   the program folder: $work/program, holding payslip and gensen.csv
 #   DISPLAY  the X server
 # start_program starts the program (in the background, app_pid) and waits for its window
-# (window, origin_x, origin_y, width, height: the whole window below its frame, menu bar
-# included) and measures its client area below the menu bar (client_x, client_y, client_width,
-# client_height).
+# (window, origin_x, origin_y, width, height).
 
 failures=0
 pass() { echo "PASS: $*"; }
@@ -67,10 +65,11 @@ start_x_session() {
         Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
-            # The server answering must be ours: two tests starting at once may both try :$n,
-            # and the one that loses would otherwise share the winner's screen.
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                [[ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]] && display=":$n"
+                # Another test may have taken the display a moment earlier: then the answer
+                # came from its server, and ours has given up. Only our own server will do.
+                sleep 0.3
+                kill -0 "$xvfb_pid" 2>/dev/null && display=":$n"
                 break
             fi
             kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -111,16 +110,25 @@ start_program() {
     origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
     width=$(sed -n 's/^ *Width: *//p' <<<"$info")
     height=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    # The client area starts where the window's cyan starts, below the menu bar.
-    local probe="$work/client_probe.png" offset
-    import -window root "$probe" || abort "screenshot for the client area"
-    offset=$(convert "$probe" -crop "1x$height+$((origin_x + 2))+$origin_y" +repage txt:- |
-        awk -F'[,:]' '/#00FFFF/ { print $2; exit }')
-    [[ -n "$offset" ]] || abort "no cyan client area in the window"
+}
+
+# The main window's client area, `client`, as it shows on the screen: the window's own cyan below
+# its menu bar. Sets client_x, client_y (absolute), client_width and client_height, measured from
+# the screen's pixels: the cyan column just inside the left edge (nothing else stands there from
+# the top bar down to the bottom bar) and the cyan row between the top bar and the panels.
+measure_client_area() {
+    local column row first count
+    column=$(import -window root -crop "1x${height}+$((origin_x + 2))+${origin_y}" -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\):.*#00FFFF.*/\1/p')
+    first=$(head -1 <<<"$column")
+    [[ -n "$first" ]] || abort "no cyan client area found in the main window"
+    count=$(awk -v first="$first" '$1 == first + n { n++ } END { print n + 0 }' <<<"$column")
     client_x=$origin_x
-    client_y=$((origin_y + offset))
-    client_width=$width
-    client_height=$((height - offset))
+    client_y=$((origin_y + first))
+    client_height=$count
+    row=$(import -window root -crop "${width}x1+${origin_x}+$((client_y + 36))" -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),0:.*#00FFFF.*/\1/p')
+    client_width=$(awk '$1 == n { n++ } END { print n + 0 }' <<<"$row")
 }
 
 # Waits up to 15 s for the program to end after its window was closed; checks its status.
@@ -154,6 +162,14 @@ check_line() {
     else
         fail "$(basename "$file") line $n ($what) is \"$actual\", expected \"$expected\""
     fi
+}
+
+# Notes cases of a fault and what became of them for docs/RELIABILITY.md, as the C++ tests do
+# (see tests/support/files.h): record_outcome <fault> <case> <held|refused|failed> [cases].
+record_outcome() {
+    [[ -n "${RELIABILITY_LOG:-}" ]] || return 0
+    mkdir -p "$(dirname "$RELIABILITY_LOG")"
+    printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "${4:-1}" >>"$RELIABILITY_LOG"
 }
 
 # Control positions as designed, in twips; 15 twips to a pixel.

@@ -23,6 +23,7 @@ for file in gensen-2020.csv gensen-2020-over.csv gensen-2026.csv gensen-2026-ove
     cp "$data_dir/$file" "$folder/$file"
 done
 start_program
+measure_client_area  # the client area below the menu bar
 
 # The middle of a control whose left, top, width and height (twips) are given; with a panel's
 # left, inside that panel (the panels stand at top 600).

@@ -1,10 +1,12 @@
-// Every data file cut short at every byte, and with single bytes changed, at start-up: the
-// program starts, either with the file's values or with the file set aside (its bytes kept
-// whole) and the user told; a damaged byte never moves a value to another box.
+// Every data file cut short at every byte, and with single bytes changed, at start-up and opened
+// as a payslip file: the program starts (or opens the file), either with the file's values or
+// with the file set aside (its bytes kept whole) or refused, and the user told; a damaged byte
+// never moves a value to another box, and opening never changes the file.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "storage/payslip_file.h"
 #include "storage/program_files.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
@@ -18,8 +20,9 @@ namespace {
 // text read from a damaged file cannot be written back, the lines of dump() stand in.
 std::vector<std::string> values_of(const std::string& name, const payslip_workspace& ws) {
     std::ostringstream out;
-    const io_result written =
-        name == "jyoho.dat" ? write_workspace(out, ws) : write_settings(out, ws);
+    const io_result written = name == "jyoho.dat"    ? write_workspace(out, ws)
+                              : name == "settei.dat" ? write_settings(out, ws)
+                                                     : write_payslip_file(out, ws);
     if (written) return split_lines(out.str());
     std::vector<std::string> lines;
     std::istringstream in(dump(ws));
@@ -40,10 +43,36 @@ struct tally {
     int held = 0, refused = 0;
 };
 
+// Opens `damaged` as a payslip file, as the dialog's 開く does: the counting pass, then the
+// loading pass. The file is never changed.
+void open_as_payslip_file(const std::string& damaged, const std::string& what, tally& count) {
+    program_folder folder;
+    const auto file = folder.file("2010-3.dat");
+    write_bytes(file, damaged);
+    const result<int> counted = count_payslip_values(file);
+    const result<payslip_workspace> opened = counted && *counted == payslip_file_values
+                                                 ? load_payslip_file(file)
+                                                 : result<payslip_workspace>(failure{"count"});
+    EXPECT_EQ(file_bytes(file), damaged) << what;
+    if (!opened) {
+        EXPECT_FALSE(opened.detail().empty()) << what;
+        ++count.refused;
+        return;
+    }
+    payslip_workspace expected = version(1);
+    copy_memory_to_row_flags(expected);
+    EXPECT_LE(values_differing("2010-3.dat", *opened, expected), 1) << what;
+    ++count.held;
+}
+
 // Starts over a folder whose `name` holds `damaged` (the other file whole) and checks the
-// outcome; false when a check failed.
+// outcome; a payslip file is opened instead.
 void start_with(const std::string& name, const std::string& damaged, const std::string& what,
                 tally& count) {
+    if (name == "2010-3.dat") {
+        open_as_payslip_file(damaged, what, count);
+        return;
+    }
     program_folder folder;
     ASSERT_TRUE(save_version(folder.path(), 1));
     const std::string other = name == "jyoho.dat" ? "settei.dat" : "jyoho.dat";
@@ -69,6 +98,11 @@ void start_with(const std::string& name, const std::string& damaged, const std::
     ++count.refused;
 }
 
+// How the report names the file: the data files by name, the payslip file as one.
+std::string shown_name(const std::string& name) {
+    return name == "2010-3.dat" ? "a payslip file, opened," : name + ", at start-up,";
+}
+
 class damaged_file : public testing::TestWithParam<const char*> {};
 
 TEST_P(damaged_file, cut_short_at_every_byte) {
@@ -78,9 +112,8 @@ TEST_P(damaged_file, cut_short_at_every_byte) {
     for (std::size_t size = 0; size < whole.size(); ++size)
         start_with(name, whole.substr(0, size), name + " cut to " + std::to_string(size), count);
     EXPECT_GT(count.refused, 0);
-    record_outcome(
-        name + " cut short", "every length, " + std::to_string(whole.size()) + " cases",
-        "held " + std::to_string(count.held) + ", refused " + std::to_string(count.refused));
+    record_outcome(shown_name(name) + " cut short", "every length", "held", count.held);
+    record_outcome(shown_name(name) + " cut short", "every length", "refused", count.refused);
 }
 
 TEST_P(damaged_file, a_single_byte_changed_anywhere) {
@@ -102,11 +135,13 @@ TEST_P(damaged_file, a_single_byte_changed_anywhere) {
                        name + " byte " + std::to_string(at) + " to " + std::to_string(int(to)),
                        count);
         }
-    record_outcome(
-        name + " with one byte changed", std::to_string(count.held + count.refused) + " cases",
-        "held " + std::to_string(count.held) + ", refused " + std::to_string(count.refused));
+    record_outcome(shown_name(name) + " with one byte changed", "every byte, four ways", "held",
+                   count.held);
+    record_outcome(shown_name(name) + " with one byte changed", "every byte, four ways", "refused",
+                   count.refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(data_files, damaged_file, testing::Values("jyoho.dat", "settei.dat"));
+INSTANTIATE_TEST_SUITE_P(data_files, damaged_file,
+                         testing::Values("jyoho.dat", "settei.dat", "2010-3.dat"));
 
 }  // namespace

@@ -121,10 +121,54 @@ std::string dump(const payslip_workspace& ws) {
 }
 
 void record_outcome(const std::string& fault, const std::string& case_name,
-                    const std::string& outcome) {
+                    const std::string& outcome, int cases) {
     const char* log = std::getenv("RELIABILITY_LOG");
     if (log == nullptr || *log == '\0') return;
     std::filesystem::create_directories(std::filesystem::path(log).parent_path());
     std::ofstream out(log, std::ios::app);
-    out << fault << '\t' << case_name << '\t' << outcome << '\n';
+    out << fault << '\t' << case_name << '\t' << outcome << '\t' << cases << '\n';
+}
+
+payslip_workspace varied_workspace() {
+    payslip_workspace ws = initial_workspace();
+    ws.period = {10, 11, "２", "３", "４", "３０"};
+    int n = 0;
+    for (payslip& slip : ws.payslips) {
+        const std::string p = std::to_string(++n);
+        slip.shop_name = "店" + p;
+        slip.employee_name = "氏名 " + p;
+        slip.gross_label = "支給計" + p;
+        slip.gross_total = "1,00" + p;
+        slip.deduction_label = "控除計" + p;
+        slip.deduction_total = "2" + p;
+        slip.net_pay_label = "差引" + p;
+        slip.net_pay = "98" + p;
+        for (int r = 0; r < row_count; ++r) {
+            const std::string pr = p + "-" + std::to_string(r + 1);
+            slip.earnings[r] = {"支給項目" + pr, "10" + pr, {}};
+            slip.deductions[r] = {"控除項目" + pr, "20" + pr, {}};
+        }
+    }
+    ws.payslips[0].dependents_index = 3;
+    ws.payslips[1].dependents_index = -1;
+    ws.payslips[2].dependents_index = 7;
+    ws.a_b1 = 1;
+    ws.a_b3 = 1;
+    ws.jido_hyo2 = 1;
+    int i = 0;
+    for (auto& slip : ws.mem)
+        for (auto& section : slip)
+            for (std::int16_t& flag : section) flag = std::int16_t(i++ % 3 == 0);
+    ws.mem_rock = 1;
+    copy_memory_to_row_flags(ws);
+    return ws;
+}
+
+std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        contents[name] = entry.is_directory() ? "<folder>" : file_bytes(entry.path());
+    }
+    return contents;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -59,15 +60,26 @@ private:
     std::string taken_;
 };
 
+// A workspace in which every field differs from a first start's and from its neighbours':
+// period, texts, settings, remembered flags (and the rows' flags from them), lock on, and
+// dependents 3, none chosen and 7.
+[[nodiscard]] payslip_workspace varied_workspace();
+
+// Every file and folder under `folder`, by path relative to it, with each file's bytes
+// (folders as "<folder>"): what a test compares before and after to see nothing changed.
+[[nodiscard]] std::map<std::string, std::string> folder_contents(
+    const std::filesystem::path& folder);
+
 // Every field of a workspace, one per line, so that a test can compare two workspaces and show
 // the difference readably.
 [[nodiscard]] std::string dump(const payslip_workspace& ws);
 
-// Notes one case of a fault or a bad input and what became of it ("held": everything came back
-// exactly; "refused": the program said so and kept the old files; anything else is a failure),
-// for docs/RELIABILITY.md. Appends a line to the file RELIABILITY_LOG names, when it is set.
+// Notes `cases` cases of a fault or a bad input and what became of them ("held": the values came
+// back, none lost or moved; "refused": the program said so and kept every file whole; anything
+// else is a failure), for docs/RELIABILITY.md (scripts/reliability_report.sh). Appends a line to
+// the file RELIABILITY_LOG names, when it is set.
 void record_outcome(const std::string& fault, const std::string& case_name,
-                    const std::string& outcome);
+                    const std::string& outcome, int cases = 1);
 
 // A storage result as a failed check shows it: the value, or the reason.
 template <class T>

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "storage/payslip_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 
@@ -31,14 +32,19 @@ payslip_workspace version(int which) {
 
 bool save_version(const std::filesystem::path& folder, int which) {
     const payslip_workspace ws = version(which);
+    std::error_code ec;
+    std::filesystem::create_directories(folder / "files", ec);
     return save_workspace(folder / "jyoho.dat", ws).ok() &&
-           save_settings(folder / "settei.dat", ws).ok();
+           save_settings(folder / "settei.dat", ws).ok() &&
+           save_payslip_file(folder / kept_payslip, ws, true).ok() &&
+           keep_open_backup(folder / "files" / "backup", ws, {2026, 12, 13, 10, 0, which}).ok();
 }
 
 std::string version_bytes(const std::string& file_name, int which) {
     std::ostringstream out;
     const payslip_workspace ws = version(which);
-    const io_result written =
-        file_name == "jyoho.dat" ? write_workspace(out, ws) : write_settings(out, ws);
+    const io_result written = file_name == "jyoho.dat"    ? write_workspace(out, ws)
+                              : file_name == "settei.dat" ? write_settings(out, ws)
+                                                          : write_payslip_file(out, ws);
     return written ? out.str() : std::string();
 }

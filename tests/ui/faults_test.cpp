@@ -1,8 +1,8 @@
-// Faults on real files while the main window saves: one step of a write failing (open, write,
-// a short write, fsync, close, rename; injected by the preload library fault_shim), a program
-// folder that turns read-only, and a full disk. Each time the user is told, what was typed stays
-// in the boxes, and every file on disk is byte for byte what it was; once the fault is gone the
-// next save stores everything.
+// Faults on real files while the main window saves its data files or a payslip file: one step
+// of a write failing (open, write, a short write, fsync, close, rename; injected by the preload
+// library fault_shim), a program folder or payslip folder that turns read-only, and a full disk.
+// Each time the user is told, what was typed stays in the boxes, and every file on disk is byte for
+// byte what it was; once the fault is gone the next save stores everything.
 //
 // Run with LD_PRELOAD naming libfault_shim.so, as root (the folder faults mount a small tmpfs).
 #include <sys/mount.h>
@@ -13,7 +13,10 @@
 #include <QtTest>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
+#include "storage/payslip_file.h"
+#include "support/file_dialog.h"
 #include "support/files.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
@@ -26,9 +29,13 @@ class tmpfs_folder {
 public:
     tmpfs_folder(const program_folder& folder, const char* size) : path_(folder.path()) {
         const std::string gensen = file_bytes(folder.file("gensen.csv"));
-        const std::string options = std::string("size=") + size + ",mode=0755";
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        mount(size);
         if (mounted_) write_bytes(path_ / "gensen.csv", gensen);
+    }
+    // Over a folder of its own (the payslip folder), made if it is missing.
+    tmpfs_folder(const std::filesystem::path& folder, const char* size) : path_(folder) {
+        std::filesystem::create_directories(folder);
+        mount(size);
     }
     ~tmpfs_folder() {
         if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
@@ -43,6 +50,11 @@ public:
     }
 
 private:
+    void mount(const char* size) {
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+
     std::filesystem::path path_;
     bool mounted_ = false;
 };
@@ -63,6 +75,21 @@ snapshot files_of(const program_folder& folder) {
     return {file_bytes(folder.file("jyoho.dat")), file_bytes(folder.file("settei.dat"))};
 }
 
+const QString saved_text = QStringLiteral("ファイルに保存しました。");
+
+// The payslip folder with last month's file and its backup, as a shop's would be.
+void last_month_in(const std::filesystem::path& payslips) {
+    std::filesystem::create_directories(payslips);
+    payslip_workspace last = initial_workspace();
+    last.payslips[0].employee_name = "先月";
+    std::ostringstream file, backup;
+    (void)write_payslip_file(file, last);
+    last.payslips[0].employee_name = "先々月";
+    (void)write_payslip_file(backup, last);
+    write_bytes(payslips / "2010-3.dat", file.str());
+    write_bytes(payslips / "2010-3.bak", backup.str());
+}
+
 }  // namespace
 
 class FaultsTest : public QObject {
@@ -75,6 +102,12 @@ private slots:
     void a_failed_step_of_a_write_keeps_the_old_file();
     void a_folder_turned_read_only_keeps_every_file();
     void a_full_disk_keeps_every_file();
+    void a_failed_step_of_saving_a_payslip_file_keeps_both_files_data();
+    void a_failed_step_of_saving_a_payslip_file_keeps_both_files();
+    void a_payslip_folder_turned_read_only_or_full_keeps_every_file_data();
+    void a_payslip_folder_turned_read_only_or_full_keeps_every_file();
+    void a_failed_copy_before_an_open_is_asked_data();
+    void a_failed_copy_before_an_open_is_asked();
 };
 
 void FaultsTest::initTestCase() {
@@ -93,14 +126,18 @@ void FaultsTest::a_failed_step_of_a_write_keeps_the_old_file_data() {
     const QString io = QStringLiteral("ディスクの読み書きでエラーが起きました");
     for (const char* file : {"jyoho.dat", "settei.dat"}) {
         const QString f = QString::fromLatin1(file);
-        QTest::addRow("%s open", file) << f << "open" << "EACCES"
-                                       << QStringLiteral("書き込む権限がありません");
-        QTest::addRow("%s write", file) << f << "write" << "ENOSPC" << no_space;
-        QTest::addRow("%s short write", file) << f << "short_write" << "ENOSPC" << no_space;
-        QTest::addRow("%s fsync", file) << f << "fsync" << "EIO" << io;
-        QTest::addRow("%s close", file) << f << "close" << "EIO" << io;
-        QTest::addRow("%s rename", file) << f << "rename" << "EROFS"
-                                         << QStringLiteral("読み取り専用の場所です");
+        QTest::addRow("%s open", file) << f << "open"
+                                       << "EACCES" << QStringLiteral("書き込む権限がありません");
+        QTest::addRow("%s write", file) << f << "write"
+                                        << "ENOSPC" << no_space;
+        QTest::addRow("%s short write", file) << f << "short_write"
+                                              << "ENOSPC" << no_space;
+        QTest::addRow("%s fsync", file) << f << "fsync"
+                                        << "EIO" << io;
+        QTest::addRow("%s close", file) << f << "close"
+                                        << "EIO" << io;
+        QTest::addRow("%s rename", file) << f << "rename"
+                                         << "EROFS" << QStringLiteral("読み取り専用の場所です");
     }
 }
 
@@ -126,8 +163,9 @@ void FaultsTest::a_failed_step_of_a_write_keeps_the_old_file() {
     ::unsetenv("PAYSLIP_FAULT");
 
     QCOMPARE(boxes.seen().size(), std::size_t(1));
-    const QString expected = QStringLiteral("データを保存できませんでした。\n%1 を保存できませんでした: %2")
-                                 .arg(file, reason);
+    const QString expected =
+        QStringLiteral("データを保存できませんでした。\n%1 を保存できませんでした: %2")
+            .arg(file, reason);
     QCOMPARE(boxes.seen()[0].text, expected);
     QCOMPARE(boxes.seen()[0].title, QStringLiteral("警告"));
     const snapshot after = files_of(folder);
@@ -164,7 +202,8 @@ void FaultsTest::a_folder_turned_read_only_keeps_every_file() {
     w->close();                                       // closing: asked, and Yes closes
     QCOMPARE(boxes.seen().size(), std::size_t(3));
     for (const seen_box& seen : boxes.seen())
-        QVERIFY2(seen.text.contains(QStringLiteral("読み取り専用の場所です")), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QStringLiteral("読み取り専用の場所です")),
+                 qPrintable(seen.text));
     QCOMPARE(files_of(folder), before);
     QVERIFY(disk.read_only(false));
     w.reset();
@@ -198,6 +237,142 @@ void FaultsTest::a_full_disk_keeps_every_file() {
     QCOMPARE(file_lines(folder.file("jyoho.dat"))[18], std::string("基本給（4月から）"));
     QCOMPARE(file_lines(folder.file("settei.dat"))[8], std::string(" 1 "));
     record_outcome("a full disk", "確定 and a flag click", "refused");
+}
+
+void FaultsTest::a_failed_step_of_saving_a_payslip_file_keeps_both_files_data() {
+    QTest::addColumn<QString>("ending");  // the new copy whose write fails
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("error");
+    for (const char* ending : {"2010-3.dat.new", "2010-3.bak.new"})
+        for (const auto& [step, error] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"open", "EACCES"},
+                                                                        {"write", "ENOSPC"},
+                                                                        {"short_write", "EDQUOT"},
+                                                                        {"fsync", "EIO"},
+                                                                        {"close", "EIO"},
+                                                                        {"rename", "EROFS"}})
+            QTest::addRow("%s %s", ending, step) << ending << step << error;
+}
+
+// Saving over last month's file keeps its backup first: a failure at any step of either copy
+// leaves the file and its backup byte for byte, and never says "ファイルに保存しました。".
+void FaultsTest::a_failed_step_of_saving_a_payslip_file_keeps_both_files() {
+    QFETCH(QString, ending);
+    QFETCH(QString, step);
+    QFETCH(QString, error);
+    program_folder folder;
+    last_month_in(folder.file("files"));
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    const auto w = start(folder);
+    w->Text1[0]->setText(QStringLiteral("今月"));
+    const auto before = folder_contents(folder.file("files"));
+
+    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":" + ending + ":" + error), 1);
+    save_as(*w, QStringLiteral("2010-3.dat"));
+    ::unsetenv("PAYSLIP_FAULT");
+
+    QCOMPARE(boxes.seen().size(), std::size_t(2));  // the overwrite question, then the failure
+    QVERIFY2(boxes.seen()[1].text.startsWith(QStringLiteral("ファイルに保存できませんでした。")),
+             qPrintable(boxes.seen()[1].text));
+    QCOMPARE(folder_contents(folder.file("files")), before);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
+    record_outcome("a step of saving a payslip file fails", QTest::currentDataTag(), "refused");
+}
+
+void FaultsTest::a_payslip_folder_turned_read_only_or_full_keeps_every_file_data() {
+    QTest::addColumn<bool>("full");  // full rather than read-only
+    QTest::newRow("読み取り専用") << false;
+    QTest::newRow("空きがない") << true;
+}
+
+// Saving into the payslip folder is refused with the reason; opening cannot keep the workspace
+// in files/backup first, so the user is asked, and No changes nothing at all.
+void FaultsTest::a_payslip_folder_turned_read_only_or_full_keeps_every_file() {
+    QFETCH(bool, full);
+    program_folder folder;
+    const tmpfs_folder disk(folder.file("files"), "64k");
+    QVERIFY2(disk.mounted(), "cannot mount a tmpfs (run as root)");
+    last_month_in(folder.file("files"));
+    std::filesystem::create_directory(folder.file("files") / "backup");
+    message_box_answerer boxes(
+        {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No});
+    const auto w = start(folder);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    w->Text1[0]->setText(QStringLiteral("今月"));
+    if (full)
+        fill(folder.file("files") / "filler");
+    else
+        QVERIFY(disk.read_only(true));
+    const auto payslips = folder_contents(folder.file("files"));
+    const snapshot data_files = files_of(folder);
+
+    save_as(*w, QStringLiteral("2010-3.dat"));  // Yes to overwrite, then told
+    QCOMPARE(boxes.seen().size(), std::size_t(2));
+    QVERIFY2(boxes.seen()[1].text.contains(full ? QStringLiteral("ディスクの空きが足りません")
+                                                : QStringLiteral("読み取り専用の場所です")),
+             qPrintable(boxes.seen()[1].text));
+    for (const seen_box& b : boxes.seen()) QVERIFY(b.text != saved_text);
+
+    open_file(*w, QStringLiteral("2010-3.dat"));  // Yes to open, ... no backup: No
+    QVERIFY(boxes.seen().size() >= 4);
+    QCOMPARE(boxes.seen().back().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
+    QCOMPARE(folder_contents(folder.file("files")), payslips);
+    // 開く… stores the workspace in the data files before it shows the dialog: what was typed
+    // is there, and nothing else changed.
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[7], std::string("今月"));
+    QVERIFY(files_of(folder).settings == data_files.settings);
+    if (!full) QVERIFY(disk.read_only(false));
+    record_outcome(full ? "the payslip folder full" : "the payslip folder read-only",
+                   "saving, and opening without a backup", "refused");
+}
+
+void FaultsTest::a_failed_copy_before_an_open_is_asked_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("open") << "open"
+                          << "EACCES";
+    QTest::newRow("write") << "write"
+                           << "ENOSPC";
+    QTest::newRow("short write") << "short_write"
+                                 << "ENOSPC";
+    QTest::newRow("fsync") << "fsync"
+                           << "EIO";
+    QTest::newRow("close") << "close"
+                           << "EIO";
+    QTest::newRow("rename") << "rename"
+                            << "EIO";
+}
+
+// Before a payslip file replaces the workspace, the workspace is kept in files/backup/. When
+// that copy fails at any step, the user is asked before anything is opened; No changes nothing.
+void FaultsTest::a_failed_copy_before_an_open_is_asked() {
+    QFETCH(QString, step);
+    QFETCH(QString, error);
+    program_folder folder;
+    last_month_in(folder.file("files"));
+    std::filesystem::create_directory(folder.file("files") / "backup");
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
+    const auto w = start(folder);
+    w->set_clock([] { return QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)); });
+    w->Text1[0]->setText(QStringLiteral("今月"));
+
+    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":2010-03-15_093005.dat.new:" + error), 1);
+    w->files_open_show();  // asks first, then stores the workspace in the data files
+    const auto before = folder_contents(folder.path());
+    files& d = *dialog_of(*w);
+    choose_file(d, QStringLiteral("2010-3.dat"));
+    QTest::mouseClick(d.Command2, Qt::LeftButton);
+    ::unsetenv("PAYSLIP_FAULT");
+
+    QCOMPARE(boxes.seen().size(), std::size_t(3));
+    QVERIFY2(boxes.seen()[2].text.startsWith(
+                 QStringLiteral("開く前の内容をバックアップに残せませんでした。")),
+             qPrintable(boxes.seen()[2].text));
+    QCOMPARE(boxes.seen()[2].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
+    QCOMPARE(folder_contents(folder.path()), before);
+    record_outcome("a step of the copy before an open fails", QTest::currentDataTag(), "refused");
 }
 
 QTEST_MAIN(FaultsTest)

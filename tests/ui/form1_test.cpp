@@ -213,9 +213,9 @@ void Form1Test::first_start_shows_the_initial_workspace_and_writes_nothing() {
     message_box_answerer boxes;
     auto w = start(folder);
     QCOMPARE(w->windowTitle(), QStringLiteral("給与明細"));
-    // The client area keeps its designed size below the menu bar; the window is no wider.
+    // The client area keeps its designed size below the menu bar.
     QCOMPARE(w->client->size(), QSize(709, 526));
-    QCOMPARE(w->client->mapTo(w.get(), QPoint(0, 0)), QPoint(0, w->menuBar()->height()));
+    QCOMPARE(w->client->y(), w->menuBar()->geometry().bottom() + 1);
     QCOMPARE(w->size(), QSize(709, 526 + w->menuBar()->height()));
     QCOMPARE(w->Combo1->currentText(), QStringLiteral("２００９"));
     QCOMPARE(w->Combo1->currentIndex(), -1);

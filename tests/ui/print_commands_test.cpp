@@ -96,6 +96,7 @@ private slots:
     void initTestCase();
     void without_a_printer_the_page_can_be_kept_as_pdf_data();
     void without_a_printer_the_page_can_be_kept_as_pdf();
+    void the_pdf_menu_offers_the_five_pages();
     void export_writes_the_page_without_a_notice_data();
     void export_writes_the_page_without_a_notice();
     void a_single_payslip_stands_where_the_left_one_does();
@@ -213,6 +214,18 @@ void PrintCommandsTest::without_a_printer_the_page_can_be_kept_as_pdf() {
                  qPrintable(image));  // width and height in pixels: one control at most
     }
     QVERIFY(run(QStringLiteral("pdffonts"), {written}).contains(QStringLiteral("IPA")));
+}
+
+void PrintCommandsTest::the_pdf_menu_offers_the_five_pages() {
+    program_folder folder;
+    const auto w = start(folder);
+    QMenu* pdf = nullptr;
+    for (QAction* item : w->file_menu()->actions())
+        if (item->text() == QStringLiteral("PDFに書き出す")) pdf = item->menu();
+    QVERIFY(pdf);
+    QStringList items;
+    for (const QAction* a : pdf->actions()) items << a->text();
+    QCOMPARE(items, (QStringList{"全部", "左", "中", "右", "画面"}));
 }
 
 void PrintCommandsTest::export_writes_the_page_without_a_notice_data() {

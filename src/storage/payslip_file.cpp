@@ -1,0 +1,210 @@
+// Payslip files: writing the workspace and settings values on one stream, counting and loading
+// them back with every value checked, the backup beside a replaced file, and the copies of the
+// workspace kept before a file is opened.
+#include "storage/payslip_file.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "storage/settings_file.h"
+#include "storage/workspace_file.h"
+
+namespace {
+
+std::string name_of(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// "2026-12-13_154501" from the moment `t`.
+std::string stamp_of(const local_time& t) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return s;
+}
+
+bool digits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A copy kept before an open: its stamp and its number among copies of the same second (1 for
+// the first, 2 for "_2" ...). Anything else in the folder is the user's and is never touched.
+struct open_backup {
+    std::filesystem::path path;
+    std::string stamp;
+    long number = 1;
+};
+
+// The copy's name read back: "2026-12-13_154501.dat" or "2026-12-13_154501_2.dat".
+bool parse_open_backup(const std::filesystem::path& file, open_backup& out) {
+    const std::string name = name_of(file);
+    constexpr std::string_view suffix = ".dat";
+    if (name.size() < 17 + suffix.size() || !name.ends_with(suffix)) return false;
+    const std::string_view stamp = std::string_view(name).substr(0, 17);
+    const std::string_view rest =
+        std::string_view(name).substr(17, name.size() - 17 - suffix.size());
+    if (!(digits(stamp.substr(0, 4)) && stamp[4] == '-' && digits(stamp.substr(5, 2)) &&
+          stamp[7] == '-' && digits(stamp.substr(8, 2)) && stamp[10] == '_' &&
+          digits(stamp.substr(11, 6))))
+        return false;
+    long number = 1;
+    if (!rest.empty()) {
+        if (rest.front() != '_' || !digits(rest.substr(1)) || rest.size() > 8) return false;
+        number = std::stol(std::string(rest.substr(1)));
+    }
+    out = {file, std::string(stamp), number};
+    return true;
+}
+
+}  // namespace
+
+io_result write_payslip_file(std::ostream& out, const payslip_workspace& ws) {
+    const io_result texts = write_workspace(out, ws);
+    if (!texts) return texts;
+    return write_settings(out, ws);
+}
+
+result<payslip_workspace> read_payslip_file(field_reader& r) {
+    result<payslip_workspace> texts = read_workspace(r, initial_workspace());
+    if (!texts) return texts.why();
+    result<payslip_workspace> all = read_settings(r, std::move(texts).value());
+    if (!all) return all.why();
+    // A file whose values were counted as 160 texts but read as something else (two numbers on
+    // one line, say) has values over: it is not what it seems, so nothing of it is used.
+    if (!at_end(r))
+        return failure{std::to_string(r.line) + " 行目: " + std::to_string(payslip_file_values) +
+                       " 個より後にも値があります"};
+    copy_memory_to_row_flags(all.value());
+    return all;
+}
+
+result<int> count_payslip_values(const std::filesystem::path& file) {
+    result<field_reader> r = open_field_file(file);
+    if (!r) return r.why();
+    int count = 0;
+    while (!at_end(*r) && count < payslip_count_cap) {
+        const result<std::string> value = read_text(*r);
+        if (!value) return failure{about_file(file, value.detail())};
+        ++count;
+    }
+    return count;
+}
+
+result<payslip_workspace> load_payslip_file(const std::filesystem::path& file) {
+    result<field_reader> r = open_field_file(file);
+    if (!r) return r.why();
+    // One value a line, as the program writes it: a damaged byte that split or joined lines
+    // would otherwise move values from one box to another.
+    if (const io_result layout = expect_one_value_a_line(r->bytes); !layout)
+        return failure{about_file(file, layout.detail())};
+    result<payslip_workspace> ws = read_payslip_file(*r);
+    if (!ws) return failure{about_file(file, ws.detail())};
+    return ws;
+}
+
+std::string backup_name(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    std::string backup = dot == std::string_view::npos
+                             ? std::string(name) + ".bak"
+                             : std::string(name.substr(0, dot + 1)) + "bak";
+    if (backup == name) backup += ".bak";
+    return backup;
+}
+
+io_result check_payslip_name(std::string_view name) {
+    if (name.empty()) return failure{"ファイル名がありません。"};
+    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return failure{
+            "ファイル名に「/"
+            "」や「\\」は使えません。保存する場所は、ディレクトリリストで選んで下さい。"};
+    if (name == "." || name == "..") return failure{"「.」や「..」だけのファイル名は使えません。"};
+    return {};
+}
+
+io_result save_payslip_file(const std::filesystem::path& file, const payslip_workspace& ws,
+                            bool keep_backup) {
+    const auto write = [&](std::ostream& out) { return write_payslip_file(out, ws); };
+    if (!keep_backup) return replace_file(file, write);
+
+    // The backup beside the file takes the old content only once the new content is safely on
+    // disk. The backup before it is first copied aside (2010-3.bak.old), so that a save failing
+    // at its very last step can put it back, and the backup is never missing, whenever the
+    // program might be stopped.
+    const std::filesystem::path backup = file.parent_path() / backup_name(name_of(file));
+    std::filesystem::path previous = backup;
+    previous += ".old";
+    bool copied_aside = false;
+    const auto put_back = [&] {
+        if (copied_aside && ::rename(previous.c_str(), backup.c_str()) == 0) copied_aside = false;
+    };
+    const auto make_backup = [&]() -> io_result {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
+        if (std::filesystem::is_regular_file(backup, ec)) {
+            const io_result aside = copy_file_safely(backup, previous);
+            if (!aside)
+                return failure{"バックアップを作れなかったため、" + name_of(file) +
+                               " は元のままです。\n" + aside.detail()};
+            copied_aside = true;
+        }
+        const io_result copied = copy_file_safely(file, backup);
+        if (!copied) {
+            put_back();
+            return failure{"バックアップを作れなかったため、" + name_of(file) +
+                           " は元のままです。\n" + copied.detail()};
+        }
+        return {};
+    };
+    const io_result saved = replace_file(file, write, make_backup);
+    if (!saved) {
+        put_back();
+    } else if (copied_aside) {
+        ::unlink(previous.c_str());
+    }
+    return saved;
+}
+
+result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
+                                               const payslip_workspace& ws, const local_time& now) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        const io_result made = create_folder(folder);
+        if (!made) return made.why();
+    }
+
+    const std::string stamp = stamp_of(now);
+    std::filesystem::path file;
+    for (int n = 1; n < 1000 && file.empty(); ++n) {
+        const std::filesystem::path candidate =
+            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
+        if (!something_is_at(candidate)) file = candidate;
+    }
+    if (file.empty()) return failure{"バックアップの名前が残っていません"};
+    const io_result saved = save_payslip_file(file, ws, false);
+    if (!saved) return saved.why();
+
+    // The newest kept_open_backups stay. Names sort by time; copies of one second by number.
+    std::vector<open_backup> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        open_backup b;
+        if (entry.is_regular_file(ec) && parse_open_backup(entry.path(), b))
+            kept.push_back(std::move(b));
+    }
+    std::sort(kept.begin(), kept.end(), [](const open_backup& a, const open_backup& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    int count = 0;
+    for (const open_backup& b : kept) {
+        if (b.path == file) continue;  // the one just written stays, even with a clock set back
+        if (++count >= kept_open_backups) std::filesystem::remove(b.path, ec);
+    }
+    return file;
+}

@@ -1,0 +1,122 @@
+// The main window's payslip-file commands: the menu "ファイル", the payslip folder beside the
+// program, and preparing the payslip file dialog for saving or for opening.
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <system_error>
+
+#include "storage/field_file.h"
+#include "ui/files.h"
+#include "ui/form1.h"
+#include "ui/message_box.h"
+
+namespace {
+
+QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// This month's proposed name: 2010-3.dat in March 2010; no leading zero, no day.
+QString proposed_name(const QDate& today) {
+    return QStringLiteral("%1-%2.dat").arg(today.year()).arg(today.month());
+}
+
+}  // namespace
+
+QMenu* Form1::file_menu() {
+    if (!file_menu_) file_menu_ = menuBar()->addMenu(QStringLiteral("ファイル"));
+    return file_menu_;
+}
+
+// 開く…, 保存…, (the PDF submenu), a separator, 終了.
+void Form1::build_menu() {
+    QMenu* menu = file_menu();
+    QAction* open = menu->addAction(QStringLiteral("開く…"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, [this] { files_open_show(); });
+    QAction* save = menu->addAction(QStringLiteral("保存…"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { files_save_show(); });
+    build_pdf_menu();
+    menu->addSeparator();
+    QAction* quit = menu->addAction(QStringLiteral("終了"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] { on_Command2_clicked(); });
+}
+
+void Form1::set_clock(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+bool Form1::ensure_payslip_folder() {
+    const std::filesystem::path folder = folder_ / "files";
+    if (!something_is_at(folder)) {
+        warn(this, QStringLiteral("注意"),
+             QStringLiteral("データを保存しておくフォルダが見つかりません。自動的に作成します。"));
+        const io_result made = create_folder(folder);
+        if (!made) {
+            warn(this, QStringLiteral("警告"),
+                 QStringLiteral("データを保存しておくフォルダを作成できませんでした。\n") +
+                     text_of(made.detail()));
+            return false;
+        }
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    // A file of that name: it is the user's, so it stays, and nothing is saved in its place.
+    warn(this, QStringLiteral("警告"),
+         QStringLiteral("データを保存しておくフォルダを作成できません。\n"
+                        "プログラムのフォルダに「files」という名前のファイルがあります。"
+                        "名前を変えるか移してから、もう一度操作して下さい。"));
+    return false;
+}
+
+files* Form1::prepare_files() {
+    if (!files_) {
+        files_host host;
+        host.workspace = [this] { return read_boxes(); };
+        host.show_opened = [this](const payslip_workspace& ws) {
+            show_workspace(ws);  // nothing is recalculated: totals are the file's texts
+            return filesave();
+        };
+        host.now = [this] { return now_(); };
+        files_ = new files(folder_ / "files", std::move(host), this);
+    }
+    return files_;
+}
+
+// ファイル→保存…: closes the settings dialog and the help window, proposes this month's name.
+void Form1::files_save_show() {
+    close_form2();
+    close_form4();
+    if (!ensure_payslip_folder()) return;
+    files* dialog = prepare_files();
+    dialog->set_name(proposed_name(now_().date()));
+    dialog->point_at_payslip_folder();
+    dialog->set_file_pattern(QStringLiteral("*.*"));
+    dialog->set_file_pattern(QStringLiteral("*.dat;*.bak"));
+    dialog->set_name_label(QStringLiteral("保存するファイル名"));
+    dialog->turn_to_saving();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+// ファイル→開く…: asks first, and stores the current month in the data files before the dialog
+// shows; the name box, its label and the list's pattern stay as the dialog had them.
+void Form1::files_open_show() {
+    if (!ask_yes_no(this, QStringLiteral("注意"),
+                    QStringLiteral("ファイルを開くと最新のデータが、ファイルで読み込んだデータに"
+                                   "変わります。大丈夫ですか？"))) {
+        warn(this, QStringLiteral("注意"),
+             QStringLiteral("最新のデータを保存しておきたいときは、「ファイル→保存」により"
+                            "ファイルを保存して下さい。"));
+        return;
+    }
+    if (!ensure_payslip_folder()) return;
+    files* dialog = prepare_files();
+    dialog->point_at_payslip_folder();
+    dialog->turn_to_opening();
+    warn_unsaved(filesave());
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
