@@ -188,10 +188,11 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
         if (!something_is_at(candidate)) file = candidate;
     }
     if (file.empty()) return failure{"バックアップの名前が残っていません"};
-    const io_result saved = save_payslip_file(file, ws, false);
-    if (!saved) return saved.why();
-
-    // The newest kept_open_backups stay. Names sort by time; copies of one second by number.
+    // The older copies are thinned to the newest kept_open_backups - 1 before the new one is
+    // written, so that the folder never holds more than kept_open_backups copies, even for a
+    // moment (a program killed between the two steps leaves no extra copy behind). Names sort by
+    // time; copies of one second by number. A clock set back changes nothing: the new copy is
+    // not among those thinned.
     std::vector<open_backup> kept;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         open_backup b;
@@ -201,10 +202,10 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
     std::sort(kept.begin(), kept.end(), [](const open_backup& a, const open_backup& b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
     });
-    int count = 0;
-    for (const open_backup& b : kept) {
-        if (b.path == file) continue;  // the one just written stays, even with a clock set back
-        if (++count >= kept_open_backups) std::filesystem::remove(b.path, ec);
-    }
+    for (std::size_t i = kept_open_backups - 1; i < kept.size(); ++i)
+        std::filesystem::remove(kept[i].path, ec);
+
+    const io_result saved = save_payslip_file(file, ws, false);
+    if (!saved) return saved.why();
     return file;
 }
