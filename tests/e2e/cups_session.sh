@@ -94,7 +94,9 @@ EOF
     # One cups-pdf instance per run, so that runs side by side never share an output folder.
     local instance="payslip_test_$$_$RANDOM"
     cups_pdf_conf="/etc/cups/cups-pdf-$instance.conf"
-    printf 'Out %s\nAnonDirName %s\nLabel 2\n' "$pdf_out" "$pdf_out" >"$cups_pdf_conf" || {
+    # Its pages and its log stay in this run's folder.
+    printf 'Out %s\nAnonDirName %s\nLabel 2\nLog %s\n' "$pdf_out" "$pdf_out" "$cups_dir/log" \
+        >"$cups_pdf_conf" || {
         echo "cannot write $cups_pdf_conf" >&2
         cups_pdf_conf=""
         return 1

@@ -34,6 +34,7 @@ start_x_session
 cleanup_all() {
     if [[ -n "$cups_dir" && -d "$cups_dir/log" ]]; then
         cp "$cups_dir/log/error_log" "$artefacts/print_cups_error_log" 2>/dev/null
+        cp "$cups_dir/log/cups-pdf-PDF_log" "$artefacts/print_cups_pdf_log" 2>/dev/null
     fi
     stop_print_system
     x_session_cleanup
