@@ -9,8 +9,9 @@ packages=(
     libcups2-dev
     # tests: fuzzing with libFuzzer and the sanitizers' runtime
     clang libclang-rt-14-dev
-    # Japanese fonts for the captions (mapped onto the window's font names)
-    fonts-ipafont-gothic fonts-ipafont-mincho
+    # Japanese fonts for the captions (mapped onto the window's font names), and the toolkit's
+    # own texts in Japanese (the buttons of message boxes, the save dialog)
+    fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
     # tests: a real X server, input events, a window manager, screenshots
     xvfb xauth xdotool x11-utils wmctrl openbox imagemagick
     # benchmarks: the start-up watcher reads the X screen (Xlib headers)

@@ -5,9 +5,11 @@
 #include "ui/form1.h"
 #include "ui/message_box.h"
 #include "ui/session_end.h"
+#include "ui/window_fonts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    use_japanese_toolkit_texts(app);
     const QString folder = QCoreApplication::applicationDirPath();
 
     // One copy at a time on a program folder: two windows would overwrite each other's files.

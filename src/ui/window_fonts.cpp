@@ -2,11 +2,22 @@
 #include "ui/window_fonts.h"
 
 #include <QFont>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
+#include <QTranslator>
 
 void map_window_fonts() {
     // Without these the font matcher takes DejaVu Sans for digits and Latin letters and a
     // Japanese font for the rest, and amounts look out of place beside the labels.
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("IPAGothic")});
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic")});
+}
+
+void use_japanese_toolkit_texts(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);  // lives as long as the application
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
