@@ -116,6 +116,35 @@ crop main_window "$((m_left + $(px 120)))" "$((client_top + $(px 600)))" "$(px 3
 crop main_window 0 "$((client_top + $(px 7320)))" "$whole_width" "$(($(px 7890) - $(px 7320) + m_bottom))" \
     main_bottom_bar
 
+# The printed page of the three payslips, through ファイル→PDFに書き出す→全部, as a picture.
+xdotool windowactivate --sync "$window"
+timeout 10 xdotool mousemove --sync $((origin_x + 25)) $((origin_y + menu_height / 2))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1  # the menu "ファイル" opens
+sleep 0.8
+xdotool key Down Down Down Right  # 開く…, 保存…, PDFに書き出す ▸
+sleep 0.3
+xdotool key Return  # 全部
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^PDFに書き出す$' 2>/dev/null | head -1)
+if [[ -n "$dialog" ]]; then
+    sleep 0.5
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$work/page.pdf"
+    xdotool key Return
+    for _ in $(seq 1 50); do [[ -s "$work/page.pdf" ]] && break; sleep 0.1; done
+fi
+if [[ -s "$work/page.pdf" ]]; then
+    pdftoppm -r 80 -png -singlefile "$work/page.pdf" "$work/page"
+    # The top of the A4 page, where the payslips stand.
+    convert "$work/page.png" -crop "100%x58%+0+0" +repage "$images/printed_page.png" &&
+        pass "images/printed_page.png"
+else
+    fail "no PDF was written through ファイル→PDFに書き出す"
+fi
+
 # The settings dialog of the left payslip.
 click_at $((panel_lefts[0] + 2760)) $((panel_top + 6240)) 495 375  # 設定
 shoot_window "$(window_named 設定)" settings
@@ -123,6 +152,19 @@ shoot_window "$(window_named 設定)" settings
 # The help window (it closes the settings dialog).
 click_at 8760 120 735 375  # ヘルプ
 shoot_window "$(window_named ヘルプ)" help
+
+xdotool key --window "$(window_named ヘルプ)" Escape 2>/dev/null
+wmctrl -c ヘルプ 2>/dev/null
+sleep 0.3
+
+# The payslip file dialog, as ファイル→保存… prepares it (the folder "files" is made first).
+xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+s
+sleep 0.5
+notice=$(timeout 5 xdotool search --sync --onlyvisible --name '^注意$' 2>/dev/null | head -1)
+[[ -n "$notice" ]] && xdotool key --window "$notice" Return 2>/dev/null  # the folder is made
+shoot_window "$(window_named ファイル操作)" files_save
+wmctrl -c ファイル操作
+sleep 0.3
 
 wmctrl -i -c "$window"
 wait_for_exit
