@@ -10,14 +10,9 @@
 # program's output and the data files it wrote in the artefact folder.
 set -uo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <payslip executable> <artefact folder>" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artefacts=$2
 test_name=e2e_files
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+e2e_arguments "$@"
 start_x_session
 start_program
 measure_client_area

@@ -8,14 +8,9 @@
 # program printed (e2e_program.log) and the files it wrote (e2e_jyoho.dat, e2e_settei.dat).
 set -uo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <payslip executable> <artefact folder>" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artefacts=$2
 test_name=e2e
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+e2e_arguments "$@"
 start_x_session
 start_program
 

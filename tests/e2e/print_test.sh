@@ -20,15 +20,10 @@
 # to the print system) in the artefact folder, with the program's output and the scheduler's log.
 set -uo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <payslip executable> <artefact folder>" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artefacts=$2
 test_name=print
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/x_session.sh"
+e2e_arguments "$@"
 source "$here/cups_session.sh"
 start_x_session
 cleanup_all() {

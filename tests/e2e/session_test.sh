@@ -6,14 +6,9 @@
 #
 # Usage: session_test.sh <payslip executable> <artefact folder>
 set -uo pipefail
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <payslip executable> <artefact folder>" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artefacts=$2
 test_name=session
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+e2e_arguments "$@"
 start_x_session
 
 # Types ASCII text into the left payslip's shop name box, replacing what it holds.

@@ -10,14 +10,9 @@
 # program printed and the files it wrote (e2e_settings_help_*).
 set -uo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <payslip executable> <artefact folder>" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artefacts=$2
 test_name=e2e_settings_help
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+e2e_arguments "$@"
 start_x_session
 cp "$(dirname "${BASH_SOURCE[0]}")/../../data/help.dat" "$folder/help.dat"
 start_program

@@ -4,13 +4,24 @@
 # with the executable and gensen.csv, and a cleanup that stops only what it started, keeps what
 # the program printed and the data files it left, and removes the work folder.
 #
-# After sourcing, set `program` (the executable) and `artefacts` (a folder for screenshots) and
-# `test_name` (prefix of the artefacts), then call start_x_session. It sets:
+# Before sourcing, set `test_name` (the prefix of the artefacts); after it, call
+# `e2e_arguments "$@"` (the test's two arguments: the executable and a folder for screenshots,
+# which set `program` and `artefacts`), then start_x_session. It sets:
 #   work     a temporary folder, removed at the end
 #   folder   the program folder: $work/program, holding payslip and gensen.csv
 #   DISPLAY  the X server
 # start_program starts the program (in the background, app_pid) and waits for its window
 # (window, origin_x, origin_y, width, height).
+
+# The arguments every end-to-end test takes: <payslip executable> <artefact folder>.
+e2e_arguments() {
+    if [[ $# -ne 2 ]]; then
+        echo "usage: $0 <payslip executable> <artefact folder>" >&2
+        exit 2
+    fi
+    program=$(readlink -f "$1")
+    artefacts=$2
+}
 
 failures=0
 pass() { echo "PASS: $*"; }

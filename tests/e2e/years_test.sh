@@ -9,14 +9,9 @@
 # program printed and the files it wrote (years_jyoho.dat, years_settei.dat).
 set -uo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <payslip executable> <artefact folder>" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artefacts=$2
 test_name=years
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+e2e_arguments "$@"
 start_x_session
 data_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
 for file in gensen-2020.csv gensen-2020-over.csv gensen-2026.csv gensen-2026-over.csv; do

@@ -10,30 +10,10 @@
 #include <QStyleOptionFrame>
 #include <QtTest>
 
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
-
-namespace {
-
-// The width a line edit has for its text: its contents inside the frame, less the two pixels it
-// keeps free on either side.
-int text_room(const QLineEdit* box) {
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->rect();
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - 4;
-}
-
-// True when a pixel differs clearly from the background: part of a glyph or a line.
-bool inked(QRgb pixel, QColor background) {
-    return std::abs(qRed(pixel) - background.red()) > 60 ||
-           std::abs(qGreen(pixel) - background.green()) > 60 ||
-           std::abs(qBlue(pixel) - background.blue()) > 60;
-}
-
-}  // namespace
 
 class Form1LookTest : public QObject {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "print/page_print.h"
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
@@ -32,16 +33,6 @@ T* at(QWidget* parent, const QRect& where) {
     for (T* w : parent->findChildren<T*>(Qt::FindDirectChildrenOnly))
         if (w->geometry() == where) return w;
     return nullptr;
-}
-
-// The width a line edit has for its text: its contents inside the frame, less the two pixels it
-// keeps free on either side.
-int text_room(const QLineEdit* box) {
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->rect();
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - 4;
 }
 
 // The layout as it prints: every visible panel, box, label and line, onto white.
