@@ -44,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (settings) round_trip(*settings);
     }
     {
+        // The counting pass, then the loading pass, as opening a payslip file does.
+        field_reader counted = reader_of_bytes(bytes);
+        const result<int> count = count_payslip_values(counted);
+        if (count && (*count < 0 || *count > payslip_count_cap)) std::abort();
         field_reader r = reader_of_bytes(bytes);
         const result<payslip_workspace> opened = read_payslip_file(r);
         if (!opened && opened.detail().empty()) std::abort();

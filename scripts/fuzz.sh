@@ -6,6 +6,7 @@
 #   bash scripts/fuzz.sh            the short bounded run of the test command (a few s a target)
 #   bash scripts/fuzz.sh 3600       a long campaign: an hour a target
 #   bash scripts/fuzz.sh 3600 keep  the same, then merges what it found into fuzz/corpus
+#   bash scripts/fuzz.sh 600 keep help_fuzz   one target only
 #
 # New inputs go to build-fuzz/found/<target> unless asked to keep them. A crash, a hang (over
 # 5 s), a sanitizer report or more than 1 GB of memory fails the run; the input that did it is
@@ -14,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-8}
 keep=${2:-}
+only=${3:-}
 
 [[ -f build-fuzz/build.ninja ]] ||
     CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DPAYSLIP_FUZZ=ON \
@@ -24,6 +26,7 @@ mkdir -p build-fuzz/artifacts
 status=0
 for corpus in fuzz/corpus/*/; do
     target=$(basename "$corpus")
+    [[ -z "$only" || "$target" == "$only" ]] || continue
     found=build-fuzz/found/$target
     mkdir -p "$found"
     log=build-fuzz/$target.log

@@ -86,15 +86,21 @@ result<payslip_workspace> read_payslip_file(field_reader& r) {
     return all;
 }
 
+result<int> count_payslip_values(field_reader& r) {
+    int count = 0;
+    while (!at_end(r) && count < payslip_count_cap) {
+        const result<std::string> value = read_text(r);
+        if (!value) return value.why();
+        ++count;
+    }
+    return count;
+}
+
 result<int> count_payslip_values(const std::filesystem::path& file) {
     result<field_reader> r = open_field_file(file);
     if (!r) return r.why();
-    int count = 0;
-    while (!at_end(*r) && count < payslip_count_cap) {
-        const result<std::string> value = read_text(*r);
-        if (!value) return failure{about_file(file, value.detail())};
-        ++count;
-    }
+    const result<int> count = count_payslip_values(*r);
+    if (!count) return failure{about_file(file, count.detail())};
     return count;
 }
 

@@ -33,7 +33,9 @@ struct local_time {
 [[nodiscard]] result<payslip_workspace> read_payslip_file(field_reader& r);
 
 // The counting pass: reads the file value by value as texts up to its end and counts them,
-// stopping at payslip_count_cap. Fails, naming the file, when it cannot be read.
+// stopping at payslip_count_cap. Fails, naming the line, when a value cannot be read; the path's
+// form names the file too.
+[[nodiscard]] result<int> count_payslip_values(field_reader& r);
 [[nodiscard]] result<int> count_payslip_values(const std::filesystem::path& file);
 // The loading pass: the file read whole and checked (see read_payslip_file), one value a line as
 // the program writes it (see expect_one_value_a_line). Fails naming the file and the line.
