@@ -41,14 +41,14 @@ static int errno_of(const char* name) {
 
 /* The fault asked for now, or 0 when there is none. */
 static int current(struct fault* f) {
-    const char* spec = getenv("PAYSLIP_FAULT");
-    if (spec == NULL || *spec == '\0') return 0;
-    const char* a = strchr(spec, ':');
-    const char* b = a ? strrchr(spec, ':') : NULL;
+    const char* wanted = getenv("PAYSLIP_FAULT");
+    if (wanted == NULL || *wanted == '\0') return 0;
+    const char* a = strchr(wanted, ':');
+    const char* b = a ? strrchr(wanted, ':') : NULL;
     if (a == NULL || b == NULL || b == a) return 0;
-    size_t n = (size_t)(a - spec);
+    size_t n = (size_t)(a - wanted);
     if (n >= sizeof f->step) return 0;
-    memcpy(f->step, spec, n);
+    memcpy(f->step, wanted, n);
     f->step[n] = '\0';
     n = (size_t)(b - a - 1);
     if (n >= sizeof f->ending) return 0;
