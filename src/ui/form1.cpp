@@ -4,8 +4,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <utility>
 
@@ -14,10 +14,10 @@
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 #include "ui/box_index.h"
+#include "ui/files.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
 #include "ui/layout.h"
-#include "ui/files.h"
 #include "ui/message_box.h"
 
 namespace {

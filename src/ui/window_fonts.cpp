@@ -1,8 +1,8 @@
 // The font names the windows ask for, and the fonts installed here that stand in for them.
 #include "ui/window_fonts.h"
 
-#include <QFont>
 #include <QCoreApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>

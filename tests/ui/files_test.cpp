@@ -40,7 +40,6 @@ std::unique_ptr<Form1> start_at(const program_folder& folder, QDateTime now = ma
     return w;
 }
 
-
 QStringList file_list(const files& d) {
     QStringList names;
     for (int i = 0; i < d.File1->count(); ++i) names << d.File1->item(i)->text();
