@@ -11,32 +11,21 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 #include "ui/form1.h"
 
 namespace {
 
+// Twips to pixels at 96 dots per inch, worked here rather than taken from the window code.
 constexpr int px(int twips) { return (twips + 7) / 15; }
-
-std::unique_ptr<Form1> start(const program_folder& folder) {
-    auto w = std::make_unique<Form1>(folder.path());
-    w->show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return w;
-}
 
 // settei.dat as a first start writes it, with the middle payslip's class and method set.
 void write_settings(const program_folder& folder, int a_b2, int jido_hyo2) {
-    std::vector<std::string> lines(6, " 0 ");
+    std::vector<std::string> lines = default_settings_lines();
     lines[1] = " " + std::to_string(a_b2) + " ";
     lines[4] = " " + std::to_string(jido_hyo2) + " ";
-    for (int p = 0; p < 3; ++p)
-        for (const char* flags : {"1100011001", "1100001100"})
-            for (const char* f = flags; *f; ++f) lines.push_back(*f == '1' ? " 1 " : " 0 ");
-    lines.push_back(" 0 ");
-    lines.insert(lines.end(), 3, " 0 ");
     write_lines(folder.file("settei.dat"), lines);
 }
 
