@@ -155,7 +155,6 @@ result<std::vector<edition_row>> read_edition_rows(std::string_view bytes) {
     for (const csv_line& l : lines_of(bytes)) {
         if (l.fields.size() != 2 + dependents_columns)
             return wrong_count(l, 2 + dependents_columns);
-        edition_row row;
         const result<std::int64_t> from = yen_of(l.fields[0], l.number, "下限");
         if (!from) return from.why();
         const result<std::int64_t> to = yen_of(l.fields[1], l.number, "上限");
