@@ -36,12 +36,8 @@ constexpr int last_first_rules_year = 2019;
 pay_law law_for(int year_index, int month_index, std::int16_t a_b) {
     pay_law law;
     const bool general = a_b == 0;
-    if (year_index < 0) {
-        law.premium = {general ? 40 : 50, premium_rounding::truncate, 0, 0};
-        return law;
-    }
-    law.year = first_list_year + year_index;
-    if (law.year <= last_first_rules_year) {
+    if (year_index >= 0) law.year = first_list_year + year_index;
+    if (year_index < 0 || law.year <= last_first_rules_year) {
         law.premium = {general ? 40 : 50, premium_rounding::truncate, 0, 0};
         return law;
     }
@@ -75,15 +71,9 @@ std::string edition_name(tax_edition edition) {
 }
 
 int edition_first_year(tax_edition edition) {
-    switch (edition) {
-        case tax_edition::reiwa2:
-            return 2020;
-        case tax_edition::reiwa8:
-            return 2026;
-        case tax_edition::heisei21:
-            break;
-    }
-    return 2009;
+    for (const edition_period& e : edition_periods)
+        if (e.edition == edition) return e.from_year;
+    return first_list_year;
 }
 
 std::string premium_text(const premium_rate& rate) {

@@ -182,3 +182,11 @@ std::string number_text(double value, int digits) {
     text += std::to_string(size);
     return text;
 }
+
+std::string grouped_number(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    const int first_digit = n < 0 ? 1 : 0;
+    for (int i = static_cast<int>(digits.size()) - 3; i > first_digit; i -= 3)
+        digits.insert(i, ",");
+    return digits;
+}

@@ -1,6 +1,7 @@
 // Amount texts and numbers: reading what the user typed, and writing figures back into the boxes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@
 // The leading number of a text as the calculation reads its own totals back: no trimming and no
 // full-width conversion. No leading number gives 0.
 [[nodiscard]] double leading_number(std::string_view text);
+
+// A whole number with its thousands marked, as counts and amounts are written in messages:
+// 740000 gives "740,000".
+[[nodiscard]] std::string grouped_number(std::int64_t n);
 
 // The text written for a number: rounded to `digits` significant digits (7 for single-precision
 // amounts, 15 for double-precision results), positional from 0.0001 up to below 10^digits, else

@@ -35,13 +35,6 @@ bool read_amounts(std::array<payslip_row, row_count>& rows, std::array<float, ro
     return true;
 }
 
-// 740000 -> "740,000", as amounts are written for the user.
-std::string grouped(std::int64_t yen) {
-    std::string digits = std::to_string(yen);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
-}
-
 // Which law gave the tax, as the tooltip of the 所得税 box shows it.
 std::string tax_law_text(const pay_law& law, bool by_table, const edition_table* table,
                          bool by_formula, bool over_limit) {
@@ -53,7 +46,7 @@ std::string tax_law_text(const pay_law& law, bool by_table, const edition_table*
     if (!by_table)
         text += " 電算機特例";
     else if (by_formula && table != nullptr && !table->rows.empty())
-        text += " 月額表 甲欄 (" + grouped(table->rows.back().to) + "円以上の算式)";
+        text += " 月額表 甲欄 (" + grouped_number(table->rows.back().to) + "円以上の算式)";
     else
         text += " 月額表 甲欄";
     if (law.after_newest_edition)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "model/law.h"
 #include "model/number_text.h"
 
 namespace {
@@ -45,7 +46,7 @@ int single_payslip(print_choice choice) {
 }
 
 std::string print_title(int year_index, int month_index) {
-    const int year = 2009 + std::max(year_index, 0);
+    const int year = first_list_year + std::max(year_index, 0);
     const int month = std::max(month_index + 1, 1);
     return std::to_string(year) + "年" + std::to_string(month);
 }

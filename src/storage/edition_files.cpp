@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 
+#include "model/number_text.h"
 #include "storage/field_file.h"
 #include "storage/shift_jis.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 constexpr int dependents_columns = 8;
 constexpr int largest_digits = 12;  // up to 999,999,999,999 yen: room to spare, no overflow
-
-// 740000 -> "740,000", as amounts are written for the user.
-std::string grouped(std::int64_t n) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
-}
-
-std::string line_text(int line) { return std::to_string(line) + " 行目: "; }
 
 // A field as the user would recognise it in a message.
 std::string shown(std::string_view field) {
@@ -122,13 +114,13 @@ result<void> check_bounds(const csv_line& l, std::int64_t from, std::optional<st
                           std::optional<std::int64_t> previous_to) {
     const std::int64_t expected_from = previous_to.value_or(0);
     if (from != expected_from)
-        return failure{line_text(l.number) + "下限 " + grouped(from) +
-                       (previous_to
-                            ? " が前の行の上限 " + grouped(*previous_to) + " と続いていません"
-                            : " が 0 ではありません（最初の行は 0 円からです）")};
+        return failure{
+            line_text(l.number) + "下限 " + grouped_number(from) +
+            (previous_to ? " が前の行の上限 " + grouped_number(*previous_to) + " と続いていません"
+                         : " が 0 ではありません（最初の行は 0 円からです）")};
     if (to && *to <= from)
-        return failure{line_text(l.number) + "上限 " + grouped(*to) + " が下限 " + grouped(from) +
-                       " より大きくありません"};
+        return failure{line_text(l.number) + "上限 " + grouped_number(*to) + " が下限 " +
+                       grouped_number(from) + " より大きくありません"};
     return {};
 }
 
@@ -187,16 +179,13 @@ result<std::vector<formula_row>> read_formula_rows(std::string_view bytes) {
             row.to = *to;
         }
         if (last && row.to)
-            return failure{line_text(l.number) + "最後の行の上限は空にします（" + grouped(*row.to) +
-                           " 円以上の税額が求められません）"};
+            return failure{line_text(l.number) + "最後の行の上限は空にします（" +
+                           grouped_number(*row.to) + " 円以上の税額が求められません）"};
         if (!last && !row.to) return failure{line_text(l.number) + "上限がありません"};
-        if (!rows.empty()) {
-            const result<void> bounds = check_bounds(l, row.from, row.to, rows.back().to);
-            if (!bounds) return bounds.why();
-        } else if (row.to && *row.to <= row.from) {
-            return failure{line_text(l.number) + "上限 " + grouped(*row.to) + " が下限 " +
-                           grouped(row.from) + " より大きくありません"};
-        }
+        // The first row starts where the table ends, which is checked when the two are joined.
+        const result<void> bounds =
+            check_bounds(l, row.from, row.to, rows.empty() ? row.from : rows.back().to);
+        if (!bounds) return bounds.why();
         const auto taxes = taxes_of(l, 2);
         if (!taxes) return taxes.why();
         row.tax = *taxes;
@@ -229,11 +218,9 @@ result<edition_table> load_both(const std::filesystem::path& table_file,
 
     const std::int64_t table_end = rows->back().to;
     if (over->front().from != table_end) {
-        const std::u8string name = table_file.filename().u8string();
-        return failure{about_file(over_file, "最初の下限 " + grouped(over->front().from) + " が " +
-                                                 std::string(name.begin(), name.end()) +
-                                                 " の最後の上限 " + grouped(table_end) +
-                                                 " と続いていません")};
+        return failure{about_file(over_file, "最初の下限 " + grouped_number(over->front().from) +
+                                                 " が " + file_name(table_file) + " の最後の上限 " +
+                                                 grouped_number(table_end) + " と続いていません")};
     }
     return edition_table{std::move(rows).value(), std::move(over).value()};
 }
@@ -262,8 +249,7 @@ loaded_edition load_edition(const std::filesystem::path& folder, tax_edition edi
         loaded.table = std::move(table).value();
         return loaded;
     }
-    const std::u8string name = failed.filename().u8string();
-    loaded.unusable_file = std::string(name.begin(), name.end());
+    loaded.unusable_file = file_name(failed);
     loaded.detail = table.detail();
     return loaded;
 }

@@ -55,13 +55,6 @@ std::string reason_of(int error) {
     }
 }
 
-std::string file_name(const std::filesystem::path& file) {
-    const std::u8string name = file.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
-std::string line_text(int line) { return std::to_string(line) + " 行目: "; }
-
 // Lookalikes that a Japanese input method may give for a character the files can hold.
 std::string_view storable_lookalike(std::string_view c) {
     struct pair {
@@ -193,6 +186,13 @@ std::string shown(std::string_view sjis) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::string file_name(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::string line_text(int line) { return std::to_string(line) + " 行目: "; }
 
 std::string about_file(const std::filesystem::path& file, std::string_view detail) {
     std::string s = file_name(file) + " の";

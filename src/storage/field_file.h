@@ -58,6 +58,11 @@ struct field_reader {
 // the line: a value too many means every value after a damaged spot moved along by one.
 [[nodiscard]] io_result expect_end(const field_reader& r, int values);
 
+// The file's name as messages show it: "jyoho.dat".
+[[nodiscard]] std::string file_name(const std::filesystem::path& file);
+// The start of a message about one line of a file: "12 行目: ".
+[[nodiscard]] std::string line_text(int line);
+
 // A reader's or writer's detail with the file's name put in front, as the user reads it:
 // "jyoho.dat の 12 行目: 数値がありません".
 [[nodiscard]] std::string about_file(const std::filesystem::path& file, std::string_view detail);
@@ -67,6 +72,14 @@ struct field_reader {
 template <class T>
 [[nodiscard]] result<std::optional<T>> load_field_file(
     const std::filesystem::path& file, const std::function<result<T>(field_reader&)>& read);
+
+// Reads a data file the program writes one value a line and that holds `values` values, with
+// `read`, as load_field_file does; the file also fails as expect_one_value_a_line and expect_end
+// say.
+template <class T>
+[[nodiscard]] result<std::optional<T>> load_one_value_a_line(
+    const std::filesystem::path& file, int values,
+    const std::function<result<T>(field_reader&)>& read);
 
 // Writes a whole file safely: `write` fills a stream; the bytes go to a new file beside the
 // old one, which is flushed to disk and then renamed over it. On any failure the old file is
@@ -107,4 +120,17 @@ result<std::optional<T>> load_field_file(const std::filesystem::path& file,
     result<T> value = read(*r);
     if (!value) return failure{about_file(file, value.detail())};
     return std::optional<T>(std::move(value).value());
+}
+
+template <class T>
+result<std::optional<T>> load_one_value_a_line(
+    const std::filesystem::path& file, int values,
+    const std::function<result<T>(field_reader&)>& read) {
+    return load_field_file<T>(file, [&](field_reader& r) -> result<T> {
+        if (const io_result layout = expect_one_value_a_line(r.bytes); !layout) return layout.why();
+        result<T> value = read(r);
+        if (!value) return value;
+        if (const io_result end = expect_end(r, values); !end) return end.why();
+        return value;
+    });
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string name_of(const std::filesystem::path& file) {
-    const std::u8string name = file.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 // "2026-12-13_154501" from the moment `t`.
 std::string stamp_of(const local_time& t) {
     char s[40];
@@ -45,7 +40,7 @@ struct open_backup {
 
 // The copy's name read back: "2026-12-13_154501.dat" or "2026-12-13_154501_2.dat".
 bool parse_open_backup(const std::filesystem::path& file, open_backup& out) {
-    const std::string name = name_of(file);
+    const std::string name = file_name(file);
     constexpr std::string_view suffix = ".dat";
     if (name.size() < 17 + suffix.size() || !name.ends_with(suffix)) return false;
     const std::string_view stamp = std::string_view(name).substr(0, 17);
@@ -80,7 +75,7 @@ result<payslip_workspace> read_payslip_file(field_reader& r) {
     // A file whose values were counted as 160 texts but read as something else (two numbers on
     // one line, say) has values over: it is not what it seems, so nothing of it is used.
     if (!at_end(r))
-        return failure{std::to_string(r.line) + " 行目: " + std::to_string(payslip_file_values) +
+        return failure{line_text(r.line) + std::to_string(payslip_file_values) +
                        " 個より後にも値があります"};
     copy_memory_to_row_flags(all.value());
     return all;
@@ -144,7 +139,7 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
     // disk. The backup before it is first copied aside (2010-3.bak.old), so that a save failing
     // at its very last step can put it back, and the backup is never missing, whenever the
     // program might be stopped.
-    const std::filesystem::path backup = file.parent_path() / backup_name(name_of(file));
+    const std::filesystem::path backup = file.parent_path() / backup_name(file_name(file));
     std::filesystem::path previous = backup;
     previous += ".old";
     bool copied_aside = false;
@@ -157,14 +152,14 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
         if (std::filesystem::is_regular_file(backup, ec)) {
             const io_result aside = copy_file_safely(backup, previous);
             if (!aside)
-                return failure{"バックアップを作れなかったため、" + name_of(file) +
+                return failure{"バックアップを作れなかったため、" + file_name(file) +
                                " は元のままです。\n" + aside.detail()};
             copied_aside = true;
         }
         const io_result copied = copy_file_safely(file, backup);
         if (!copied) {
             put_back();
-            return failure{"バックアップを作れなかったため、" + name_of(file) +
+            return failure{"バックアップを作れなかったため、" + file_name(file) +
                            " は元のままです。\n" + copied.detail()};
         }
         return {};

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string name_of(const std::filesystem::path& file) {
-    const std::u8string name = file.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 // One data file kept between runs: read over `base`, or set aside when it cannot be read.
 // Returns the file's values, or nullopt when there is none or it was set aside.
 std::optional<payslip_workspace> restore(
@@ -23,10 +18,10 @@ std::optional<payslip_workspace> restore(
     result<std::optional<payslip_workspace>> read = load(file, base);
     if (read) return std::move(read).value();
 
-    std::string note = name_of(file) + " を読み込めませんでした。\n" + read.detail() + "\n";
+    std::string note = file_name(file) + " を読み込めませんでした。\n" + read.detail() + "\n";
     const result<std::filesystem::path> aside = set_aside_file(file);
     if (aside)
-        note += "元のファイルは " + name_of(*aside) + " という名前で残し、" + fresh_start +
+        note += "元のファイルは " + file_name(*aside) + " という名前で残し、" + fresh_start +
                 "から始めます。";
     else
         note += "元のファイルを別の名前で残せませんでした。\n" + aside.detail() + "\n" +

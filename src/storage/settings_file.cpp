@@ -97,7 +97,7 @@ result<payslip_workspace> read_settings(field_reader& r, payslip_workspace base)
         const result<std::int16_t> value = read_integer(r);
         if (!value) return value.why();
         const std::string why = problem(i, *value);
-        if (!why.empty()) return failure{std::to_string(line) + " 行目: " + why};
+        if (!why.empty()) return failure{line_text(line) + why};
         v[i] = *value;
     }
     apply_values(v, base);  // only now, when all 70 are read and fit their boxes
@@ -111,13 +111,6 @@ io_result save_settings(const std::filesystem::path& file, const payslip_workspa
 result<std::optional<payslip_workspace>> load_settings(const std::filesystem::path& file,
                                                        const payslip_workspace& base) {
     // A missing file is no error: the caller keeps the defaults; the first write creates the file.
-    return load_field_file<payslip_workspace>(file, [&](field_reader& r) {
-        if (const io_result layout = expect_one_value_a_line(r.bytes); !layout)
-            return result<payslip_workspace>(layout.why());
-        result<payslip_workspace> read = read_settings(r, base);
-        if (!read) return read;
-        if (const io_result end = expect_end(r, 70); !end)
-            return result<payslip_workspace>(end.why());
-        return read;
-    });
+    return load_one_value_a_line<payslip_workspace>(
+        file, settings_values, [&](field_reader& r) { return read_settings(r, base); });
 }

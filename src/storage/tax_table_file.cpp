@@ -3,18 +3,8 @@
 
 #include <string>
 
+#include "model/number_text.h"
 #include "storage/field_file.h"
-
-namespace {
-
-// 1660 -> "1,660", as counts are written for the user.
-std::string grouped(int n) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
-}
-
-}  // namespace
 
 result<tax_table> read_tax_table(field_reader& r) {
     // The values run row by row; commas and line ends both separate them, so the layout of
@@ -23,8 +13,8 @@ result<tax_table> read_tax_table(field_reader& r) {
     tax_table table;
     for (int i = 0; i < total; ++i) {
         if (at_end(r))
-            return failure{"値が足りません（" + grouped(total) + " 個のうち " + grouped(i) +
-                           " 個）"};
+            return failure{"値が足りません（" + grouped_number(total) + " 個のうち " +
+                           grouped_number(i) + " 個）"};
         const result<float> v = read_number(r);
         if (!v) return v.why();
         table.rows[i / tax_table_columns][i % tax_table_columns] = *v;

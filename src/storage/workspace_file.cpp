@@ -175,8 +175,8 @@ result<payslip_workspace> read_workspace(field_reader& r, payslip_workspace base
             const std::string shown = std::fabs(rounded) > 1e6
                                           ? std::string("範囲外の数")
                                           : std::to_string(static_cast<int>(rounded));
-            return failure{std::to_string(line) + " 行目: " + p.name + "の値 " + shown +
-                           " は範囲外です（-1～" + std::to_string(p.last) + "）"};
+            return failure{line_text(line) + p.name + "の値 " + shown + " は範囲外です（-1～" +
+                           std::to_string(p.last) + "）"};
         }
         p.value = static_cast<std::int16_t>(rounded);
         ++count;
@@ -208,13 +208,6 @@ io_result save_workspace(const std::filesystem::path& file, const payslip_worksp
 result<std::optional<payslip_workspace>> load_workspace(const std::filesystem::path& file,
                                                         const payslip_workspace& base) {
     // A missing file is no error: a first start: the workspace keeps its initial contents.
-    return load_field_file<payslip_workspace>(file, [&](field_reader& r) {
-        if (const io_result layout = expect_one_value_a_line(r.bytes); !layout)
-            return result<payslip_workspace>(layout.why());
-        result<payslip_workspace> read = read_workspace(r, base);
-        if (!read) return read;
-        if (const io_result end = expect_end(r, 90); !end)
-            return result<payslip_workspace>(end.why());
-        return read;
-    });
+    return load_one_value_a_line<payslip_workspace>(
+        file, workspace_values, [&](field_reader& r) { return read_workspace(r, base); });
 }
