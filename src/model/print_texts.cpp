@@ -99,7 +99,7 @@ std::string file_name_part(std::string_view text) {
     return part.substr(begin, end - begin);
 }
 
-std::string pdf_file_name(const print_texts& texts, print_choice choice) {
+std::string pdf_title(const print_texts& texts, print_choice choice) {
     std::string name = texts.title + "月分給与";
     if (choice == print_choice::screen) {
         name += "_画面";
@@ -107,5 +107,9 @@ std::string pdf_file_name(const print_texts& texts, print_choice choice) {
         const std::string employee = file_name_part(texts.payslips[p].employee_name);
         if (!employee.empty()) name += "_" + employee;
     }
-    return name + ".pdf";
+    return name;
+}
+
+std::string pdf_file_name(const print_texts& texts, print_choice choice) {
+    return pdf_title(texts, choice) + ".pdf";
 }

@@ -38,6 +38,8 @@ struct print_texts {
 // The texts the print layout shows for `ws`: copied, never recalculated.
 [[nodiscard]] print_texts print_texts_of(const payslip_workspace& ws);
 
+// The title of the page of `choice`, which is the name proposed for its PDF file without ".pdf".
+[[nodiscard]] std::string pdf_title(const print_texts& texts, print_choice choice);
 // The name proposed for the PDF file of `choice`: "2009年1月分給与.pdf", with the employee's name
 // for a single payslip ("2009年1月分給与_山田太郎.pdf") and "_画面" for the window. Characters a
 // file name cannot hold on this or another common system (/ \ : * ? " < > | and control

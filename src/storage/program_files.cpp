@@ -32,6 +32,24 @@ std::optional<payslip_workspace> restore(
 
 }  // namespace
 
+pay_tables calculation_tables(const program_tables& tables) {
+    return {tables.table ? &*tables.table : nullptr,
+            tables.reiwa2.table ? &*tables.reiwa2.table : nullptr,
+            tables.reiwa8.table ? &*tables.reiwa8.table : nullptr};
+}
+
+std::string unusable_table_file(const program_tables& tables, tax_edition edition) {
+    switch (edition) {
+        case tax_edition::reiwa2:
+            return tables.reiwa2.unusable_file;
+        case tax_edition::reiwa8:
+            return tables.reiwa8.unusable_file;
+        case tax_edition::heisei21:
+            break;
+    }
+    return "gensen.csv";
+}
+
 start_files load_program_files(const std::filesystem::path& folder) {
     start_files files;
 

@@ -7,21 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "model/pay_calc.h"
 #include "model/payslip.h"
 #include "model/tax.h"
 #include "storage/edition_files.h"
 
-struct start_files {
+// The monthly tax tables read from the program's folder.
+struct program_tables {
+    std::optional<tax_table> table;  // nullopt when gensen.csv could not be read
+    // The tables of the editions from 2020 (gensen-2020.csv, gensen-2026.csv and their formula
+    // files); each edition only matters to the years that use it.
+    loaded_edition reiwa2, reiwa8;
+};
+
+// The tables as a calculation takes them, each null when it could not be loaded.
+[[nodiscard]] pay_tables calculation_tables(const program_tables& tables);
+// The file to name when the table of `edition` cannot be used: gensen.csv, or the edition's file
+// that is missing or unusable.
+[[nodiscard]] std::string unusable_table_file(const program_tables& tables, tax_edition edition);
+
+struct start_files : program_tables {
     // The settings file's values (or the defaults) and the workspace file's texts, year and
     // month (or the initial contents).
     payslip_workspace workspace = initial_workspace();
     // True when jyoho.dat was read; otherwise the year and month boxes show their first-start
     // texts with no entry chosen.
     bool texts_read = false;
-    std::optional<tax_table> table;  // nullopt when gensen.csv could not be read
-    // The tables of the editions from 2020 (gensen-2020.csv, gensen-2026.csv and their formula
-    // files); each edition only matters to the years that use it.
-    loaded_edition reiwa2, reiwa8;
     std::vector<std::string> notes;  // Japanese, one message box each, in this order
 };
 

@@ -19,6 +19,7 @@
 #include "storage/payslip_file.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ constexpr std::array<button_place, 3> buttons{{
 
 QRect place_of(const box_place& b) { return place(b.left, b.top, b.width, b.height); }
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::filesystem::path path_of(const QString& path) { return path.toStdString(); }
 
 constexpr int path_role = Qt::UserRole;
@@ -131,7 +130,7 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     setAttribute(Qt::WA_DeleteOnClose);  // discarded when closed; the next command makes a new one
     setObjectName(QStringLiteral("files"));
     setWindowTitle(QStringLiteral("ファイル操作"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(window_font());
     setFixedSize(px(client_width), px(client_height));
 
     for (int i = 0; i < int(headings.size()); ++i) {

@@ -19,10 +19,9 @@
 #include "ui/form4.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
+#include "ui/text.h"
 
 namespace {
-
-QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // One result for writes made one after another: ok only if all were, with every detail.
 io_result both(const io_result& first, const io_result& second) {
@@ -43,9 +42,7 @@ QString save_failed_text(const io_result& result) {
 void Form1::start_up() {
     dis = 0;
     start_files files = load_program_files(folder_);
-    tax_table_ = std::move(files.table);
-    reiwa2_ = std::move(files.reiwa2);
-    reiwa8_ = std::move(files.reiwa8);
+    tables_ = std::move(static_cast<program_tables&>(files));
     for (const std::string& note : files.notes) start_notes_ << text_of(note);
     show_workspace(files.workspace);
     if (!files.texts_read) {
@@ -67,20 +64,10 @@ void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_before_) return;
     shown_before_ = true;
-    centre_once_framed(25);
+    // Once the window manager has framed the window, it is centred again, frame and all.
+    when_framed(this, [this] { centre_on_screen(); });
     // After the first paint, so that the user sees the window the notes are about.
     if (!start_notes_.isEmpty()) QTimer::singleShot(0, this, [this] { show_start_notes(); });
-}
-
-// The window manager frames a new window a moment after it shows; once the frame is known, the
-// whole window is centred again, frame and all. Without a frame (no window manager) it stays.
-void Form1::centre_once_framed(int tries_left) {
-    if (frameGeometry() != geometry()) {
-        centre_on_screen();
-        return;
-    }
-    if (tries_left > 0)
-        QTimer::singleShot(20, this, [this, tries_left] { centre_once_framed(tries_left - 1); });
 }
 
 void Form1::show_start_notes() {
@@ -140,22 +127,16 @@ void Form1::end_session() {
 void Form1::save_before_session_ends() { (void)filesave(); }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (session_ending_) {  // saved already
-        event->accept();
-        close_form2();
-        close_form3();
-        close_form4();
-        close_files();
-        return;
-    }
-    const io_result saved = filesave();
-    if (!saved &&
-        !ask_yes_no(this, QStringLiteral("注意"),
-                    save_failed_text(saved) +
-                        QStringLiteral("\nこのまま終了すると、今回の変更は保存されません。"
-                                       "終了しますか？"))) {
-        event->ignore();
-        return;
+    if (!session_ending_) {  // when the session ends, everything is saved already
+        const io_result saved = filesave();
+        if (!saved &&
+            !ask_yes_no(this, QStringLiteral("注意"),
+                        save_failed_text(saved) +
+                            QStringLiteral("\nこのまま終了すると、今回の変更は保存されません。"
+                                           "終了しますか？"))) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     close_form2();
@@ -189,24 +170,16 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
 {
     close_form2();
     const payslip_workspace ws = read_boxes();
-    const pay_tables tables{tax_table_ ? &*tax_table_ : nullptr,
-                            reiwa2_.table ? &*reiwa2_.table : nullptr,
-                            reiwa8_.table ? &*reiwa8_.table : nullptr};
     const calculation_result result = calculate_payslip(
         ws.payslips[index], pay_month{ws.period.year_index, ws.period.month_index},
-        a_b(workspace_, index), jido_hyo(workspace_, index), tables);
+        a_b(workspace_, index), jido_hyo(workspace_, index), calculation_tables(tables_));
     switch (result.note) {
-        case calc_note::table_unavailable: {
-            const tax_edition edition = result.law.tax;
-            const std::string file = edition == tax_edition::heisei21 ? std::string("gensen.csv")
-                                     : edition == tax_edition::reiwa2 ? reiwa2_.unusable_file
-                                                                      : reiwa8_.unusable_file;
+        case calc_note::table_unavailable:
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("税額表ファイル（%1）が読み込めなかったため、"
                                 "税額表による所得税は求められません。")
-                     .arg(text_of(file)));
+                     .arg(text_of(unusable_table_file(tables_, result.law.tax))));
             return;
-        }
         case calc_note::amount_out_of_range:
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("金額が大きすぎるため計算できません。"));

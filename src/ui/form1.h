@@ -15,8 +15,7 @@
 #include "model/law.h"
 #include "model/payslip.h"
 #include "model/print_texts.h"
-#include "model/tax.h"
-#include "storage/edition_files.h"
+#include "storage/program_files.h"
 #include "storage/result.h"
 #include "ui/form2.h"
 
@@ -130,7 +129,6 @@ private:
     void build_panel(int p);
     void build_bottom_bar();
     void centre_on_screen();
-    void centre_once_framed(int tries_left);
 
     // Between the boxes and the record (form1_boxes.cpp).
     void show_texts(const payslip_workspace& ws);
@@ -159,11 +157,10 @@ private:
 
     // Printing (form1_print.cpp): the page of a choice, printing it, or writing it as PDF.
     void build_pdf_menu();  // ファイル → PDFに書き出す → 全部, 左, 中, 右, 画面
+    void insatsu(const print_texts& texts);
     [[nodiscard]] printed_page page_of(print_choice choice);
-    [[nodiscard]] QString pdf_name_of(print_choice choice) const;
-    [[nodiscard]] QString proposed_pdf_path(print_choice choice) const;
     void print_page(print_choice choice);
-    void save_pdf(print_choice choice, const printed_page& page);
+    void save_pdf(const printed_page& page);
     void on_pdf_export(print_choice choice);
 
     void on_Command1_clicked(int index);
@@ -187,9 +184,7 @@ private:
     // The record: the settings, remembered flags and lock state are held here; the texts, the
     // chosen entries and the flag boxes' working states live in the boxes.
     payslip_workspace workspace_;
-    std::optional<tax_table> tax_table_;  // empty when gensen.csv could not be read
-    // The tables of the editions from 2020, or the file that could not be used.
-    loaded_edition reiwa2_, reiwa8_;
+    program_tables tables_;  // the monthly tax tables, or the files that could not be used
     // The user has been told, in this run, that a year after the newest edition is calculated
     // by the newest one.
     bool told_newest_edition_ = false;

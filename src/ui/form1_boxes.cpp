@@ -10,10 +10,9 @@
 #include "ui/box_index.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
+#include "ui/text.h"
 
 namespace {
-
-QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 std::string utf8_of(const QLineEdit* box) { return box->text().toStdString(); }
 

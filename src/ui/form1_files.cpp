@@ -10,10 +10,9 @@
 #include "ui/files.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
+#include "ui/text.h"
 
 namespace {
-
-QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // This month's proposed name: 2010-3.dat in March 2010; no leading zero, no day.
 QString proposed_name(const QDate& today) {

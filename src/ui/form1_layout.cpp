@@ -12,6 +12,7 @@
 #include "ui/box_index.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
+#include "ui/text.h"
 #include "ui/window_fonts.h"
 
 namespace {
@@ -109,8 +110,6 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 

@@ -10,57 +10,53 @@
 #include "ui/form1.h"
 #include "ui/form3.h"
 #include "ui/message_box.h"
+#include "ui/text.h"
 
 namespace {
-
-QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 const QString notice_title = QStringLiteral("注意");
 
 }  // namespace
 
-void Form1::insatsu() {
+void Form1::insatsu() { insatsu(print_texts_of(read_boxes())); }
+
+void Form1::insatsu(const print_texts& texts) {
     if (!form3_) form3_ = new Form3(this);
-    form3_->show_texts(print_texts_of(read_boxes()));
+    form3_->show_texts(texts);
 }
 
 // The page of a choice: the print layout filled and arranged for a payslip print, or the main
 // window's client area as it stands, without the menu bar or the window's frame. Its title is
 // the name proposed for its PDF file, without ".pdf".
 printed_page Form1::page_of(print_choice choice) {
-    const QString title = QFileInfo(pdf_name_of(choice)).completeBaseName();
+    const print_texts texts = print_texts_of(read_boxes());
+    const QString title = text_of(pdf_title(texts, choice));
     if (choice == print_choice::screen) return {client, title};
-    insatsu();
+    insatsu(texts);
     form3_->arrange(choice);
     return {form3_, title};
 }
 
-QString Form1::pdf_name_of(print_choice choice) const {
-    return text_of(pdf_file_name(print_texts_of(read_boxes()), choice));
-}
-
-QString Form1::proposed_pdf_path(print_choice choice) const {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(pdf_name_of(choice));
-}
-
-// Prints the page on the default printer. With no printer, or when the print system refuses
-// the job, the user hears why and may keep the same page as a PDF file instead.
+// Tells the user to make the printer ready, then prints the page on the default printer. With no
+// printer, or when the print system refuses the job, the user hears why and may keep the same
+// page as a PDF file instead.
 void Form1::print_page(print_choice choice) {
+    warn(this, notice_title, QStringLiteral("プリンターの準備をして下さい。"));
     const printed_page page = page_of(choice);
     const result<int> job = print_on_default_printer(page);
     if (job) return;
     if (ask_yes_no(this, notice_title,
                    QStringLiteral("印刷できませんでした。\n") + text_of(job.detail()) +
                        QStringLiteral("\n同じページをPDFファイルとして保存しますか？")))
-        save_pdf(choice, page);
+        save_pdf(page);
 }
 
 // Asks where to keep the page as a PDF file and writes it there. A name without an extension
 // gets ".pdf"; a file of that name is replaced only if the user agrees.
-void Form1::save_pdf(print_choice choice, const printed_page& page) {
-    QString path = ask_pdf_path(proposed_pdf_path(choice));
+void Form1::save_pdf(const printed_page& page) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    QString path = ask_pdf_path(QDir(folder).filePath(page.title + QStringLiteral(".pdf")));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
@@ -77,14 +73,13 @@ void Form1::save_pdf(print_choice choice, const printed_page& page) {
 
 void Form1::on_pdf_export(print_choice choice)  // ファイル → PDFに書き出す
 {
-    save_pdf(choice, page_of(choice));
+    save_pdf(page_of(choice));
 }
 
 void Form1::on_Command4_clicked(int index)  // 全部印刷, 左印刷, 中印刷, 右印刷
 {
     close_form2();
     close_form4();
-    warn(this, notice_title, QStringLiteral("プリンターの準備をして下さい。"));
     print_page(print_choice_of_button(index));
 }
 
@@ -93,7 +88,6 @@ void Form1::on_Command3_clicked()  // 画面印刷
     close_form2();
     close_form3();
     close_form4();
-    warn(this, notice_title, QStringLiteral("プリンターの準備をして下さい。"));
     print_page(print_choice::screen);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/layout.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -54,8 +55,6 @@ constexpr std::array<open_box, 2> part_boxes{{
     {720, 720, 3120, 2040, 840, 1800},   // 雇用保険
     {720, 2400, 4080, 3720, 840, 1680},  // 所得税
 }};
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 QRect place_of(const control_place& c) { return place(c.left, c.top, c.width, c.height); }
 

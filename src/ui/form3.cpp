@@ -9,6 +9,7 @@
 
 #include "ui/box_index.h"
 #include "ui/layout.h"
+#include "ui/text.h"
 #include "ui/window_fonts.h"
 
 namespace {
@@ -82,9 +83,6 @@ constexpr int heading_gap_left = 300, heading_gap_right = 960;
 const QColor paper_white(255, 255, 255);
 const QColor ink_black(0, 0, 0);
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
-
 // A box as it prints: white, black text; a read-only box looks the same as the others.
 QLineEdit* new_print_box(QWidget* panel, const QString& name, const QRect& where,
                          Qt::Alignment alignment = Qt::AlignLeft, bool read_only = false) {
@@ -109,13 +107,7 @@ void set_print_text(QLineEdit* box, const std::string& text) {
 
 // A label's text in its font, or smaller until it fits the label's width.
 void set_label_text(QLabel* label, const QString& text, const QFont& base) {
-    QFont font = base;
-    for (double points = base.pointSizeF();
-         QFontMetrics(font).horizontalAdvance(text) > label->width() && points > 4;) {
-        points -= 0.25;
-        font.setPointSizeF(points);
-    }
-    label->setFont(font);
+    label->setFont(font_that_fits(base, text, label->width()));
     label->setText(text);
 }
 
@@ -128,7 +120,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("明細印刷"));
     // A window takes neither font nor colours from its parent: the page is white with black
     // text whatever the desktop's colours are.
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(window_font());
     QPalette palette = this->palette();
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
         palette.setColor(role, paper_white);

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "ui/layout.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -41,8 +41,6 @@ constexpr std::array<control_place, 3> notes{{
 // Text1 spans the notes' width, so that the address of the page beside the program shows whole.
 constexpr control_place address_box{720, 7680, 5535, 270, ""};
 constexpr control_place end_button{7440, 7320, 735, 375, "終了"};  // Command1
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 QRect place_of(const control_place& c) { return place(c.left, c.top, c.width, c.height); }
 
@@ -120,18 +118,9 @@ void Form4::place() {
 
 void Form4::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!screen_area_.isEmpty()) place_once_framed(25);
-}
-
-// The window manager frames a new window a moment after it shows; without a window manager
-// there is no frame and the first placing stands.
-void Form4::place_once_framed(int tries_left) {
-    if (frameGeometry() != geometry()) {
-        place();
-        return;
-    }
-    if (tries_left > 0)
-        QTimer::singleShot(20, this, [this, tries_left] { place_once_framed(tries_left - 1); });
+    // Placed again once the window manager has framed it; without a frame the first placing
+    // stands.
+    if (!screen_area_.isEmpty()) when_framed(this, [this] { place(); });
 }
 
 void Form4::show_entries(const std::vector<std::string>& entries) {

@@ -50,7 +50,6 @@ protected:
 private:
     void on_Command1_clicked();
     void place();
-    void place_once_framed(int tries_left);
 
     QRect screen_area_;  // the screen it is centred on; empty until place_at_top()
     int top_ = 0;        // where its top edge goes

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOption>
+#include <QTimer>
 #include <limits>
 
 QFont font_named(const char* family, double points) {
@@ -16,6 +17,27 @@ QFont font_named(const char* family, double points) {
 }
 
 QFont window_font() { return font_named("ＭＳ Ｐゴシック", 9); }
+
+QFont font_that_fits(const QFont& base, const QString& text, int room) {
+    QFont font = base;
+    for (double points = base.pointSizeF();
+         QFontMetrics(font).horizontalAdvance(text) > room && points > 4;) {
+        points -= 0.25;
+        font.setPointSizeF(points);
+    }
+    return font;
+}
+
+void when_framed(QWidget* window, std::function<void()> then, int tries_left) {
+    if (window->frameGeometry() != window->geometry()) {
+        then();
+        return;
+    }
+    if (tries_left > 0)
+        QTimer::singleShot(20, window, [window, then = std::move(then), tries_left]() mutable {
+            when_framed(window, std::move(then), tries_left - 1);
+        });
+}
 
 QString indexed(const char* control, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
@@ -72,13 +94,7 @@ constexpr const char* note_property = "figure_note";
 // text in the tooltip while it is drawn smaller, and the box's note under it.
 void shrink_to_fit(QLineEdit* box, const QFont& base) {
     const QString text = box->text();
-    QFont font = base;
-    const int room = text_room(box);
-    for (double points = base.pointSizeF();
-         QFontMetrics(font).horizontalAdvance(text) > room && points > 4;) {
-        points -= 0.25;
-        font.setPointSizeF(points);
-    }
+    const QFont font = font_that_fits(base, text, text_room(box));
     if (box->font() != font) box->setFont(font);
     QStringList tip;
     if (font != base) tip << text;

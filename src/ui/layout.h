@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,14 @@ inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type
 [[nodiscard]] QFont font_named(const char* family, double points = 8.25);
 // Every window's own font, for the controls that name none: ＭＳ Ｐゴシック 9 point.
 [[nodiscard]] QFont window_font();
+// `base`, or the same font smaller by quarter points (down to 4 points) until `text` is at most
+// `room` pixels wide.
+[[nodiscard]] QFont font_that_fits(const QFont& base, const QString& text, int room);
+
+// The window manager frames a new window a moment after it shows: runs `then` once the frame of
+// `window` is known, looking every 20 ms for up to half a second. Without a frame (no window
+// manager) `then` never runs.
+void when_framed(QWidget* window, std::function<void()> then, int tries_left = 25);
 
 // "Text3(9)": the object name of element `index` of control array `control`.
 [[nodiscard]] QString indexed(const char* control, int index);
