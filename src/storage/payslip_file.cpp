@@ -121,7 +121,7 @@ std::string backup_name(std::string_view name) {
 }
 
 io_result check_payslip_name(std::string_view name) {
-    if (name.empty()) return failure{"ファイル名がありません。"};
+    if (name.empty()) return failure{"ファイル名を入力して下さい。"};
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return failure{
             "ファイル名に「/"

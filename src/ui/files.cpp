@@ -56,8 +56,6 @@ constexpr std::array<button_place, 3> buttons{{
     {6000, 2520, "閉じる"},
 }};
 
-QRect place_of(const box_place& b) { return place(b.left, b.top, b.width, b.height); }
-
 std::filesystem::path path_of(const QString& path) { return path.toStdString(); }
 
 constexpr int path_role = Qt::UserRole;
@@ -321,9 +319,9 @@ void files::on_File1_click() {
 // After a file was written: the list read again for every file of the folder, the new one and
 // any backup among them.
 void files::refresh_after_save() {
-    set_file_path(dir_path_);
-    set_file_pattern(QStringLiteral("*.dat"));
-    set_file_pattern(QStringLiteral("*.*"));
+    file_path_ = dir_path_;
+    file_pattern_ = QStringLiteral("*.*");
+    list_files();
 }
 
 // --- what the main window's commands set ---
@@ -349,11 +347,8 @@ void files::turn_to_opening() {
 void files::on_Command1_click()  // 保存
 {
     const QString name = Text1->text();
-    if (name.isEmpty()) {
-        warn(this, QStringLiteral("警告"), QStringLiteral("ファイル名を入力して下さい。"));
-        return;
-    }
-    // A name with a folder in it would write somewhere other than the folder the user sees.
+    // No name, or a name with a folder in it, which would write somewhere other than the folder
+    // the user sees.
     const io_result usable = check_payslip_name(name.toStdString());
     if (!usable) {
         warn(this, QStringLiteral("警告"), text_of(usable.detail()));

@@ -90,8 +90,7 @@ void Form1::files_save_show() {
     files* dialog = prepare_files();
     dialog->set_name(proposed_name(now_().date()));
     dialog->point_at_payslip_folder();
-    dialog->set_file_pattern(QStringLiteral("*.*"));
-    dialog->set_file_pattern(QStringLiteral("*.dat;*.bak"));
+    dialog->set_file_pattern(QStringLiteral("*.dat;*.bak"));  // the list read afresh
     dialog->set_name_label(QStringLiteral("保存するファイル名"));
     dialog->turn_to_saving();
     dialog->show();

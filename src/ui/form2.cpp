@@ -56,8 +56,6 @@ constexpr std::array<open_box, 2> part_boxes{{
     {720, 2400, 4080, 3720, 840, 1680},  // 所得税
 }};
 
-QRect place_of(const control_place& c) { return place(c.left, c.top, c.width, c.height); }
-
 QLabel* new_label(QWidget* parent, const control_place& c, Qt::Alignment alignment) {
     auto* label = new QLabel(utf8(c.text), parent);
     label->setGeometry(place_of(c));

@@ -42,8 +42,6 @@ constexpr std::array<control_place, 3> notes{{
 constexpr control_place address_box{720, 7680, 5535, 270, ""};
 constexpr control_place end_button{7440, 7320, 735, 375, "終了"};  // Command1
 
-QRect place_of(const control_place& c) { return place(c.left, c.top, c.width, c.height); }
-
 QLabel* new_note(QWidget* parent, const char* name, const control_place& c) {
     auto* label = new QLabel(utf8(c.text), parent);
     label->setObjectName(QLatin1String(name));

@@ -26,6 +26,13 @@ constexpr int px(int twips) { return (twips + 7) / 15; }
     return {px(left), px(top), px(width), px(height)};
 }
 
+// The place of a control from a layout table's row that holds its left, top, width and height
+// in twips.
+template <class Row>
+[[nodiscard]] QRect place_of(const Row& row) {
+    return place(row.left, row.top, row.width, row.height);
+}
+
 inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type in
 
 // A font by the name the layout gives ("ＭＳ ゴシック"), at `points`.
