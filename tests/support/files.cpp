@@ -10,7 +10,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "storage/payslip_file.h"
+#include "storage/settings_file.h"
 #include "storage/shift_jis.h"
+#include "storage/workspace_file.h"
 
 temp_folder::temp_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "payslip-XXXXXX").string();
@@ -80,6 +83,15 @@ void write_lines(const std::filesystem::path& file, const std::vector<std::strin
         bytes += *sjis + "\r\n";
     }
     write_bytes(file, bytes);
+}
+
+result<std::string> written_bytes(const std::string& file_name, const payslip_workspace& ws) {
+    std::ostringstream out;
+    const io_result written = file_name == "jyoho.dat"    ? write_workspace(out, ws)
+                              : file_name == "settei.dat" ? write_settings(out, ws)
+                                                          : write_payslip_file(out, ws);
+    if (!written) return written.why();
+    return out.str();
 }
 
 failing_buffer::int_type failing_buffer::overflow(int_type c) {

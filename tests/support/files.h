@@ -39,6 +39,10 @@ void write_bytes(const std::filesystem::path& file, const std::string& bytes);
 [[nodiscard]] std::vector<std::string> file_lines(const std::filesystem::path& file);
 // Writes UTF-8 lines as a data file: Shift_JIS, each line ended by CR LF.
 void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+// The bytes of the data file `file_name` as the program writes it from `ws`: jyoho.dat,
+// settei.dat, or by any other name a payslip file; the reason when `ws` cannot be written.
+[[nodiscard]] result<std::string> written_bytes(const std::string& file_name,
+                                                const payslip_workspace& ws);
 
 // The lines of some bytes, split at CR LF (a last line without CR LF is kept), not decoded.
 [[nodiscard]] std::vector<std::string> split_lines(const std::string& bytes);

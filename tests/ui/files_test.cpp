@@ -17,8 +17,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "storage/payslip_file.h"
-#include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
@@ -61,15 +59,13 @@ void open_folder(files& d, const QString& name) {
 std::string shown(const Form1& w) { return dump(w.read_boxes()); }
 
 std::string payslip_bytes(const payslip_workspace& ws) {
-    std::ostringstream out;
-    if (!write_payslip_file(out, ws).ok()) return "<not stored>";
-    return out.str();
+    const result<std::string> written = written_bytes("2010-3.dat", ws);
+    return written ? *written : "<not stored>";
 }
 
 std::string settings_bytes(const payslip_workspace& ws) {
-    std::ostringstream out;
-    if (!write_settings(out, ws).ok()) return "<not stored>";
-    return out.str();
+    const result<std::string> written = written_bytes("settei.dat", ws);
+    return written ? *written : "<not stored>";
 }
 
 const QString saved_text = QStringLiteral("ファイルに保存しました。");
