@@ -200,15 +200,9 @@ TEST(payslip_file, a_failed_save_leaves_the_old_file_and_its_backup_byte_for_byt
          [](payslip_workspace& ws) { ws.payslips[1].employee_name = "山田😀"; },
          "2010-3.dat を保存できませんでした: 「😀」は保存できない文字です（中の明細の氏名: "},
         {"the new copy cannot be written",
-         [](const temp_folder& f) {
-             std::filesystem::create_directories(f / "2010-3.dat.new" / "in-the-way");
-         },
-         [](payslip_workspace&) {},
+         [](const temp_folder& f) { block(f / "2010-3.dat.new"); }, [](payslip_workspace&) {},
          "2010-3.dat を保存できませんでした: 同じ名前のフォルダがあります"},
-        {"the backup cannot be written",
-         [](const temp_folder& f) {
-             std::filesystem::create_directories(f / "2010-3.bak.new" / "in-the-way");
-         },
+        {"the backup cannot be written", [](const temp_folder& f) { block(f / "2010-3.bak.new"); },
          [](payslip_workspace&) {},
          "バックアップを作れなかったため、2010-3.dat は元のままです。\n2010-3.bak を保存できま"
          "せんでした: 同じ名前のフォルダがあります"},

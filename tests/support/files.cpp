@@ -51,6 +51,11 @@ void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
     }
 }
 
+void block(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path);
+    write_bytes(path / "in-the-way", "x");
+}
+
 std::vector<std::string> split_lines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -34,6 +34,9 @@ private:
 // The bytes of a file; empty when it is missing.
 [[nodiscard]] std::string file_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, const std::string& bytes);
+// Puts a folder, with a file in it, at `path`, where the program writes a file's new copy: the
+// write fails as it would on a full disk or a read-only folder, even for root.
+void block(const std::filesystem::path& path);
 // The lines of a data file in UTF-8, without their CR LF; a line that is not Shift_JIS comes
 // back as "<not Shift_JIS>". A missing file gives no lines.
 [[nodiscard]] std::vector<std::string> file_lines(const std::filesystem::path& file);

@@ -708,8 +708,7 @@ void FilesTest::save_refusals_leave_every_file() {
     std::filesystem::create_directories(payslips / "sub");
     write_bytes(payslips / "2010-3.dat", "last month");
     write_bytes(payslips / "2010-3.bak", "the month before");
-    if (!blocked.isEmpty())
-        std::filesystem::create_directories(payslips / blocked.toStdString() / "in-the-way");
+    if (!blocked.isEmpty()) block(payslips / blocked.toStdString());
 
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
     const auto w = start_at(folder);
@@ -810,7 +809,7 @@ void FilesTest::an_open_whose_data_files_cannot_be_written_says_so() {
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
     const auto w = start_at(folder);
     w->files_open_show();
-    std::filesystem::create_directories(folder.file("jyoho.dat.new") / "in-the-way");
+    block(folder.file("jyoho.dat.new"));
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
     files& d = *dialog_of(*w);
     choose_file(d, QStringLiteral("x.dat"));
