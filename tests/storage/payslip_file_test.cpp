@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "storage/settings_file.h"
-#include "storage/shift_jis.h"
 #include "storage/workspace_file.h"
 #include "support/files.h"
 
@@ -25,8 +24,6 @@ std::string payslip_bytes(const payslip_workspace& ws) {
 
 // The 160 lines of a full workspace's payslip file, undecoded.
 std::vector<std::string> payslip_lines() { return split_lines(payslip_bytes(varied_workspace())); }
-
-std::string sjis(const char* utf8) { return to_shift_jis(utf8).value(); }
 
 mode_t mode_of(const std::filesystem::path& file) {
     struct stat st {};

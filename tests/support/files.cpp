@@ -77,16 +77,18 @@ std::vector<std::string> file_lines(const std::filesystem::path& file) {
     return lines;
 }
 
+std::string sjis(const std::string& utf8) {
+    const auto bytes = to_shift_jis(utf8);
+    if (!bytes) {
+        std::cerr << "not Shift_JIS: " << utf8 << '\n';
+        std::abort();
+    }
+    return *bytes;
+}
+
 void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& line : lines) {
-        const auto sjis = to_shift_jis(line);
-        if (!sjis) {
-            std::cerr << "not Shift_JIS: " << line << '\n';
-            std::abort();
-        }
-        bytes += *sjis + "\r\n";
-    }
+    for (const std::string& line : lines) bytes += sjis(line) + "\r\n";
     write_bytes(file, bytes);
 }
 

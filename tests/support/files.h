@@ -40,6 +40,8 @@ void block(const std::filesystem::path& path);
 // The lines of a data file in UTF-8, without their CR LF; a line that is not Shift_JIS comes
 // back as "<not Shift_JIS>". A missing file gives no lines.
 [[nodiscard]] std::vector<std::string> file_lines(const std::filesystem::path& file);
+// A UTF-8 text in Shift_JIS, as the data files hold it; the text must have a Shift_JIS form.
+[[nodiscard]] std::string sjis(const std::string& utf8);
 // Writes UTF-8 lines as a data file: Shift_JIS, each line ended by CR LF.
 void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
 // The bytes of the data file `file_name` as the program writes it from `ws`: jyoho.dat,
