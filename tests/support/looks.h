@@ -1,10 +1,13 @@
-// How a window looks, in window tests: the room a box has for its text, and telling ink from
-// background in a picture of a control.
+// How a window looks, in window tests: the room a box has for its text, telling ink from
+// background in a picture of a control, and glyphs cut by a label's edge.
 #pragma once
 
 #include <QColor>
 #include <QRgb>
+#include <QString>
+#include <functional>
 
+class QImage;
 class QLineEdit;
 
 // The width a line edit has for its text: its contents inside the frame, less the two pixels it
@@ -13,3 +16,9 @@ class QLineEdit;
 
 // True when a pixel differs clearly from the background: part of a glyph or a line.
 [[nodiscard]] bool inked(QRgb pixel, const QColor& background);
+
+// The edge of a label's picture that `ink` finds touched, where a glyph would be cut: "top or
+// bottom", "left" or "right"; empty when none is. Text set from the left starts at the left
+// edge, so for it only the other edges count.
+[[nodiscard]] QString cut_edge(const QImage& image, bool from_left,
+                               const std::function<bool(QRgb)>& ink);
