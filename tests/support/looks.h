@@ -1,14 +1,23 @@
-// How a window looks, in window tests: the room a box has for its text, telling ink from
-// background in a picture of a control, and glyphs cut by a label's edge.
+// How a window looks, in window tests: where a control stands in pixels, the room a box has for
+// its text, telling ink from background in a picture of a control, and glyphs cut by a label's
+// edge.
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QRgb>
 #include <QString>
 #include <functional>
 
 class QImage;
 class QLineEdit;
+
+// Twips to pixels at 96 dots per inch, worked here rather than taken from the window code.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+// A control's place from its left, top, width and height in twips.
+[[nodiscard]] inline QRect place(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
 
 // The width a line edit has for its text: its contents inside the frame, less the two pixels it
 // keeps free on either side.

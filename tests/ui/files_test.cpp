@@ -20,14 +20,13 @@
 #include "storage/workspace_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 #include "ui/form1.h"
 
 namespace {
-
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QDateTime march_2010(QDate(2010, 3, 15), QTime(9, 30, 5));
 
@@ -152,8 +151,7 @@ void FilesTest::the_dialog_is_laid_out_as_designed() {
     auto* c = d->findChild<QWidget*>(name);
     QVERIFY(c != nullptr);
     QCOMPARE(c->parentWidget(), static_cast<QWidget*>(d));
-    QCOMPARE(c->geometry(),
-             QRect(px(twips.left()), px(twips.top()), px(twips.width()), px(twips.height())));
+    QCOMPARE(c->geometry(), place(twips.left(), twips.top(), twips.width(), twips.height()));
     if (auto* label = qobject_cast<QLabel*>(c)) {
         QCOMPARE(label->text(), caption);
         // The whole caption shows: no character is cut off at the right or the bottom.

@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 
 namespace {
-
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QColor lock_grey(192, 192, 192);
 

@@ -21,12 +21,6 @@
 
 namespace {
 
-constexpr int px(int twips) { return (twips + 7) / 15; }
-
-QRect place(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
 // The widget of `kind` (a QLineEdit or QLabel) whose place in `parent` is `where`.
 template <class T>
 T* at(QWidget* parent, const QRect& where) {
