@@ -28,6 +28,8 @@ QWidget* element(const std::array<T*, N>& controls, int index) {
 
 QWidget* control(const Form1& w, const QString& name) {
     if (name == QLatin1String("Check4")) return w.Check4;
+    if (name == QLatin1String("Combo1")) return w.Combo1;
+    if (name == QLatin1String("Combo2")) return w.Combo2;
     const qsizetype open = name.indexOf(u'(');
     if (open < 0) return nullptr;
     const QString kind = name.left(open);

@@ -18,8 +18,8 @@ class QMenu;
 // first turns of the event loop run (start-up notes appear then).
 [[nodiscard]] std::unique_ptr<Form1> start(const program_folder& folder);
 
-// The control named like "Text3(9)" or "Check4", taken from the window's public control arrays;
-// null when there is none of that name.
+// The control named like "Text3(9)", "Check4" or "Combo1", taken from the window's public
+// controls; null when there is none of that name.
 [[nodiscard]] QWidget* control(const Form1& w, const QString& name);
 [[nodiscard]] QLineEdit* box(const Form1& w, const QString& name);
 

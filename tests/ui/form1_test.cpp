@@ -867,9 +867,7 @@ void Form1Test::a_list_shows_what_it_stores() {
     const auto w = start(folder);
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QComboBox* combo = list == "Combo1"   ? w->Combo1
-                       : list == "Combo2" ? w->Combo2
-                                          : qobject_cast<QComboBox*>(control(*w, list));
+    QComboBox* combo = qobject_cast<QComboBox*>(control(*w, list));
     QVERIFY(combo != nullptr);
     if (before >= 0) combo->setCurrentIndex(before);
 
