@@ -40,8 +40,8 @@ struct tally {
 // Opens `damaged` as a payslip file, as the dialog's 開く does: the counting pass, then the
 // loading pass. The file is never changed.
 void open_as_payslip_file(const std::string& damaged, const std::string& what, tally& count) {
-    program_folder folder;
-    const auto file = folder.file("2010-3.dat");
+    temp_folder folder;
+    const auto file = folder / "2010-3.dat";
     write_bytes(file, damaged);
     const result<int> counted = count_payslip_values(file);
     const result<payslip_workspace> opened = counted && *counted == payslip_file_values
