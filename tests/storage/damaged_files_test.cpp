@@ -8,8 +8,6 @@
 
 #include "storage/payslip_file.h"
 #include "storage/program_files.h"
-#include "storage/settings_file.h"
-#include "storage/workspace_file.h"
 #include "support/files.h"
 #include "support/program_folder.h"
 #include "support/versions.h"
@@ -19,11 +17,7 @@ namespace {
 // The values of a file written from `ws`, one a line: jyoho.dat's 90 or settei.dat's 70. When a
 // text read from a damaged file cannot be written back, the lines of dump() stand in.
 std::vector<std::string> values_of(const std::string& name, const payslip_workspace& ws) {
-    std::ostringstream out;
-    const io_result written = name == "jyoho.dat"    ? write_workspace(out, ws)
-                              : name == "settei.dat" ? write_settings(out, ws)
-                                                     : write_payslip_file(out, ws);
-    if (written) return split_lines(out.str());
+    if (const result<std::string> written = written_bytes(name, ws)) return split_lines(*written);
     std::vector<std::string> lines;
     std::istringstream in(dump(ws));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -46,8 +40,8 @@ struct tally {
 // Opens `damaged` as a payslip file, as the dialog's 開く does: the counting pass, then the
 // loading pass. The file is never changed.
 void open_as_payslip_file(const std::string& damaged, const std::string& what, tally& count) {
-    program_folder folder;
-    const auto file = folder.file("2010-3.dat");
+    temp_folder folder;
+    const auto file = folder / "2010-3.dat";
     write_bytes(file, damaged);
     const result<int> counted = count_payslip_values(file);
     const result<payslip_workspace> opened = counted && *counted == payslip_file_values

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string sjis(const std::string& utf8) { return to_shift_jis(utf8).value(); }
-
 result<std::vector<std::string>> read_bytes(const std::string& bytes) {
     field_reader r = reader_of_bytes(bytes);
     return read_help(r);

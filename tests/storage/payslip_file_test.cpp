@@ -11,25 +11,19 @@
 #include <sstream>
 
 #include "storage/settings_file.h"
-#include "storage/shift_jis.h"
 #include "storage/workspace_file.h"
 #include "support/files.h"
 
 namespace {
 
-payslip_workspace full_workspace() { return varied_workspace(); }
-
 std::string payslip_bytes(const payslip_workspace& ws) {
-    std::ostringstream out;
-    const io_result r = write_payslip_file(out, ws);
-    EXPECT_TRUE(r.ok()) << r.detail();
-    return out.str();
+    const result<std::string> written = written_bytes("2010-3.dat", ws);
+    EXPECT_TRUE(written.ok()) << written.detail();
+    return written ? *written : std::string();
 }
 
 // The 160 lines of a full workspace's payslip file, undecoded.
-std::vector<std::string> payslip_lines() { return split_lines(payslip_bytes(full_workspace())); }
-
-std::string sjis(const char* utf8) { return to_shift_jis(utf8).value(); }
+std::vector<std::string> payslip_lines() { return split_lines(payslip_bytes(varied_workspace())); }
 
 mode_t mode_of(const std::filesystem::path& file) {
     struct stat st {};
@@ -38,7 +32,7 @@ mode_t mode_of(const std::filesystem::path& file) {
 }
 
 TEST(payslip_file, is_the_workspace_file_followed_by_the_settings_file) {
-    const payslip_workspace ws = full_workspace();
+    const payslip_workspace ws = varied_workspace();
     std::ostringstream texts, settings;
     ASSERT_TRUE(write_workspace(texts, ws).ok());
     ASSERT_TRUE(write_settings(settings, ws).ok());
@@ -49,7 +43,7 @@ TEST(payslip_file, is_the_workspace_file_followed_by_the_settings_file) {
 
 TEST(payslip_file, saved_and_loaded_gives_back_every_field) {
     temp_folder folder;
-    const payslip_workspace ws = full_workspace();
+    const payslip_workspace ws = varied_workspace();
     ASSERT_TRUE(save_payslip_file(folder / "2010-3.dat", ws, true).ok());
     EXPECT_EQ(folder.names(), std::vector<std::string>{"2010-3.dat"});  // nothing to back up
 
@@ -66,9 +60,9 @@ TEST(payslip_file, the_count_reads_texts_to_the_end_and_stops_at_201) {
         int count;
     };
     std::ostringstream texts, settings;
-    ASSERT_TRUE(write_workspace(texts, full_workspace()).ok());
-    ASSERT_TRUE(write_settings(settings, full_workspace()).ok());
-    const std::string whole = payslip_bytes(full_workspace());
+    ASSERT_TRUE(write_workspace(texts, varied_workspace()).ok());
+    ASSERT_TRUE(write_settings(settings, varied_workspace()).ok());
+    const std::string whole = payslip_bytes(varied_workspace());
     const row rows[] = {
         {"a payslip file", [&] { return whole; }, 160},
         {"a lone workspace file", [&] { return texts.str(); }, 90},
@@ -140,7 +134,7 @@ TEST(payslip_file, a_file_with_one_bad_value_gives_nothing_and_names_the_line) {
     }
 
     // Values beyond the 160th are not quietly dropped.
-    field_reader reader = reader_of_bytes(payslip_bytes(full_workspace()) + " 1 \r\n");
+    field_reader reader = reader_of_bytes(payslip_bytes(varied_workspace()) + " 1 \r\n");
     EXPECT_EQ(read_payslip_file(reader).detail(), "161 行目: 160 個より後にも値があります");
 }
 
@@ -177,10 +171,10 @@ TEST(payslip_file, overwriting_keeps_the_old_content_in_the_backup) {
     write_bytes(folder / "2010-3.bak", "older backup");
 
     const mode_t saved_umask = ::umask(022);
-    const io_result saved = save_payslip_file(file, full_workspace(), true);
+    const io_result saved = save_payslip_file(file, varied_workspace(), true);
     ::umask(saved_umask);
     ASSERT_TRUE(saved.ok()) << saved.detail();
-    EXPECT_EQ(file_bytes(file), payslip_bytes(full_workspace()));
+    EXPECT_EQ(file_bytes(file), payslip_bytes(varied_workspace()));
     EXPECT_EQ(file_bytes(folder / "2010-3.bak"), "old content");
     EXPECT_EQ(mode_of(folder / "2010-3.bak"), 0600u);  // no more open than what it copies
     EXPECT_EQ(mode_of(file), 0600u);
@@ -203,15 +197,9 @@ TEST(payslip_file, a_failed_save_leaves_the_old_file_and_its_backup_byte_for_byt
          [](payslip_workspace& ws) { ws.payslips[1].employee_name = "山田😀"; },
          "2010-3.dat を保存できませんでした: 「😀」は保存できない文字です（中の明細の氏名: "},
         {"the new copy cannot be written",
-         [](const temp_folder& f) {
-             std::filesystem::create_directories(f / "2010-3.dat.new" / "in-the-way");
-         },
-         [](payslip_workspace&) {},
+         [](const temp_folder& f) { block(f / "2010-3.dat.new"); }, [](payslip_workspace&) {},
          "2010-3.dat を保存できませんでした: 同じ名前のフォルダがあります"},
-        {"the backup cannot be written",
-         [](const temp_folder& f) {
-             std::filesystem::create_directories(f / "2010-3.bak.new" / "in-the-way");
-         },
+        {"the backup cannot be written", [](const temp_folder& f) { block(f / "2010-3.bak.new"); },
          [](payslip_workspace&) {},
          "バックアップを作れなかったため、2010-3.dat は元のままです。\n2010-3.bak を保存できま"
          "せんでした: 同じ名前のフォルダがあります"},
@@ -223,7 +211,7 @@ TEST(payslip_file, a_failed_save_leaves_the_old_file_and_its_backup_byte_for_byt
         r.arrange(folder);
         const std::vector<std::string> names_before = folder.names();
 
-        payslip_workspace ws = full_workspace();
+        payslip_workspace ws = varied_workspace();
         r.type(ws);
         const io_result saved = save_payslip_file(folder / "2010-3.dat", ws, true);
         EXPECT_FALSE(saved.ok()) << r.name;
@@ -240,19 +228,19 @@ TEST(payslip_file, a_copy_is_kept_before_an_open_named_from_the_time) {
     const auto folder = program / "files" / "backup";
     const local_time at{2026, 12, 13, 15, 45, 1};
 
-    const result<std::filesystem::path> first = keep_open_backup(folder, full_workspace(), at);
+    const result<std::filesystem::path> first = keep_open_backup(folder, varied_workspace(), at);
     ASSERT_TRUE(first.ok()) << first.detail();
     EXPECT_EQ(*first, folder / "2026-12-13_154501.dat");
-    EXPECT_EQ(file_bytes(*first), payslip_bytes(full_workspace()));
+    EXPECT_EQ(file_bytes(*first), payslip_bytes(varied_workspace()));
     const result<payslip_workspace> opened = load_payslip_file(*first);  // opens like any other
     ASSERT_TRUE(opened.ok()) << opened.detail();
-    EXPECT_TRUE(*opened == full_workspace());
+    EXPECT_TRUE(*opened == varied_workspace());
 
     // Two in one second each get a name of their own.
     const result<std::filesystem::path> second = keep_open_backup(folder, initial_workspace(), at);
     ASSERT_TRUE(second.ok()) << second.detail();
     EXPECT_EQ(*second, folder / "2026-12-13_154501_2.dat");
-    EXPECT_EQ(file_bytes(*first), payslip_bytes(full_workspace()));
+    EXPECT_EQ(file_bytes(*first), payslip_bytes(varied_workspace()));
     const local_time january{2027, 1, 2, 3, 4, 5};
     EXPECT_EQ(*keep_open_backup(folder, initial_workspace(), january),
               folder / "2027-01-02_030405.dat");
@@ -276,7 +264,7 @@ TEST(payslip_file, only_the_newest_20_copies_stay_and_nothing_else_is_touched) {
     for (const std::string& name : others) write_bytes(folder / name, "mine");
 
     const result<std::filesystem::path> made =
-        keep_open_backup(folder, full_workspace(), {2026, 12, 1, 8, 0, 0});
+        keep_open_backup(folder, varied_workspace(), {2026, 12, 1, 8, 0, 0});
     ASSERT_TRUE(made.ok()) << made.detail();
     std::vector<std::string> expected(copies.begin() + 3, copies.end());  // the 19 newest
     expected.push_back("2026-12-01_080000.dat");
@@ -290,7 +278,7 @@ TEST(payslip_file, only_the_newest_20_copies_stay_and_nothing_else_is_touched) {
 
     // A clock set back: the new copy is the oldest by name, yet it is the one that stays.
     const result<std::filesystem::path> early =
-        keep_open_backup(folder, full_workspace(), {2001, 1, 1, 0, 0, 0});
+        keep_open_backup(folder, varied_workspace(), {2001, 1, 1, 0, 0, 0});
     ASSERT_TRUE(early.ok()) << early.detail();
     EXPECT_TRUE(std::filesystem::exists(*early));
     EXPECT_FALSE(std::filesystem::exists(folder / copies[3]));
@@ -301,14 +289,14 @@ TEST(payslip_file, a_copy_that_cannot_be_kept_is_a_failure) {
     temp_folder program;
     write_bytes(program / "backup", "a file where the folder would be");
     const result<std::filesystem::path> made =
-        keep_open_backup(program / "backup", full_workspace(), {2026, 12, 1, 8, 0, 0});
+        keep_open_backup(program / "backup", varied_workspace(), {2026, 12, 1, 8, 0, 0});
     EXPECT_FALSE(made.ok());
     EXPECT_EQ(made.detail(), "backup を作れませんでした: 同じ名前のファイルがあります");
     EXPECT_EQ(file_bytes(program / "backup"), "a file where the folder would be");
 
     temp_folder other;
     std::filesystem::create_directory(other / "backup");
-    payslip_workspace ws = full_workspace();
+    payslip_workspace ws = varied_workspace();
     ws.payslips[0].shop_name = "店😀";
     const result<std::filesystem::path> refused =
         keep_open_backup(other / "backup", ws, {2026, 12, 1, 8, 0, 0});

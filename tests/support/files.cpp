@@ -10,7 +10,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "storage/payslip_file.h"
+#include "storage/settings_file.h"
 #include "storage/shift_jis.h"
+#include "storage/workspace_file.h"
 
 temp_folder::temp_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "payslip-XXXXXX").string();
@@ -48,6 +51,11 @@ void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
     }
 }
 
+void block(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path);
+    write_bytes(path / "in-the-way", "x");
+}
+
 std::vector<std::string> split_lines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -69,17 +77,28 @@ std::vector<std::string> file_lines(const std::filesystem::path& file) {
     return lines;
 }
 
+std::string sjis(const std::string& utf8) {
+    const auto bytes = to_shift_jis(utf8);
+    if (!bytes) {
+        std::cerr << "not Shift_JIS: " << utf8 << '\n';
+        std::abort();
+    }
+    return *bytes;
+}
+
 void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& line : lines) {
-        const auto sjis = to_shift_jis(line);
-        if (!sjis) {
-            std::cerr << "not Shift_JIS: " << line << '\n';
-            std::abort();
-        }
-        bytes += *sjis + "\r\n";
-    }
+    for (const std::string& line : lines) bytes += sjis(line) + "\r\n";
     write_bytes(file, bytes);
+}
+
+result<std::string> written_bytes(const std::string& file_name, const payslip_workspace& ws) {
+    std::ostringstream out;
+    const io_result written = file_name == "jyoho.dat"    ? write_workspace(out, ws)
+                              : file_name == "settei.dat" ? write_settings(out, ws)
+                                                          : write_payslip_file(out, ws);
+    if (!written) return written.why();
+    return out.str();
 }
 
 failing_buffer::int_type failing_buffer::overflow(int_type c) {

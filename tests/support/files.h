@@ -34,11 +34,20 @@ private:
 // The bytes of a file; empty when it is missing.
 [[nodiscard]] std::string file_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, const std::string& bytes);
+// Puts a folder, with a file in it, at `path`, where the program writes a file's new copy: the
+// write fails as it would on a full disk or a read-only folder, even for root.
+void block(const std::filesystem::path& path);
 // The lines of a data file in UTF-8, without their CR LF; a line that is not Shift_JIS comes
 // back as "<not Shift_JIS>". A missing file gives no lines.
 [[nodiscard]] std::vector<std::string> file_lines(const std::filesystem::path& file);
+// A UTF-8 text in Shift_JIS, as the data files hold it; the text must have a Shift_JIS form.
+[[nodiscard]] std::string sjis(const std::string& utf8);
 // Writes UTF-8 lines as a data file: Shift_JIS, each line ended by CR LF.
 void write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+// The bytes of the data file `file_name` as the program writes it from `ws`: jyoho.dat,
+// settei.dat, or by any other name a payslip file; the reason when `ws` cannot be written.
+[[nodiscard]] result<std::string> written_bytes(const std::string& file_name,
+                                                const payslip_workspace& ws);
 
 // The lines of some bytes, split at CR LF (a last line without CR LF is kept), not decoded.
 [[nodiscard]] std::vector<std::string> split_lines(const std::string& bytes);

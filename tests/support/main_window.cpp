@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <map>
 
 std::unique_ptr<Form1> start(const program_folder& folder) {
@@ -27,6 +28,8 @@ QWidget* element(const std::array<T*, N>& controls, int index) {
 
 QWidget* control(const Form1& w, const QString& name) {
     if (name == QLatin1String("Check4")) return w.Check4;
+    if (name == QLatin1String("Combo1")) return w.Combo1;
+    if (name == QLatin1String("Combo2")) return w.Combo2;
     const qsizetype open = name.indexOf(u'(');
     if (open < 0) return nullptr;
     const QString kind = name.left(open);
@@ -46,6 +49,19 @@ QWidget* control(const Form1& w, const QString& name) {
 
 QLineEdit* box(const Form1& w, const QString& name) {
     return qobject_cast<QLineEdit*>(control(w, name));
+}
+
+QMenu* pdf_menu(Form1& w) {
+    for (QAction* item : w.file_menu()->actions())
+        if (item->menu() && item->text() == QStringLiteral("PDFに書き出す")) return item->menu();
+    return nullptr;
+}
+
+QAction* pdf_action(Form1& w, const QString& caption) {
+    if (QMenu* pdf = pdf_menu(w))
+        for (QAction* choice : pdf->actions())
+            if (choice->text() == caption) return choice;
+    return nullptr;
 }
 
 void type_text(QWidget* target, const QString& text) {

@@ -1,11 +1,10 @@
 // Two versions of everything the program writes.
 #include "support/versions.h"
 
-#include <sstream>
-
 #include "storage/payslip_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
+#include "support/files.h"
 
 payslip_workspace version(int which) {
     payslip_workspace ws = initial_workspace();
@@ -41,10 +40,6 @@ bool save_version(const std::filesystem::path& folder, int which) {
 }
 
 std::string version_bytes(const std::string& file_name, int which) {
-    std::ostringstream out;
-    const payslip_workspace ws = version(which);
-    const io_result written = file_name == "jyoho.dat"    ? write_workspace(out, ws)
-                              : file_name == "settei.dat" ? write_settings(out, ws)
-                                                          : write_payslip_file(out, ws);
-    return written ? out.str() : std::string();
+    const result<std::string> written = written_bytes(file_name, version(which));
+    return written ? *written : std::string();
 }

@@ -25,9 +25,7 @@ void open(Form1& w, secondary which) {
         case secondary::layout: {
             // ファイル → PDFに書き出す → 全部, given up at the save dialog: the layout is loaded.
             w.ask_pdf_path = [](const QString&) { return QString(); };
-            for (QAction* item : w.file_menu()->actions())
-                if (item->menu() && item->text() == QStringLiteral("PDFに書き出す"))
-                    item->menu()->actions().front()->trigger();
+            if (QMenu* pdf = pdf_menu(w)) pdf->actions().front()->trigger();
             break;
         }
         case secondary::help:

@@ -13,9 +13,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
-#include "storage/payslip_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
 #include "support/main_window.h"
@@ -82,12 +80,9 @@ void last_month_in(const std::filesystem::path& payslips) {
     std::filesystem::create_directories(payslips);
     payslip_workspace last = initial_workspace();
     last.payslips[0].employee_name = "先月";
-    std::ostringstream file, backup;
-    (void)write_payslip_file(file, last);
+    write_bytes(payslips / "2010-3.dat", written_bytes("2010-3.dat", last).value());
     last.payslips[0].employee_name = "先々月";
-    (void)write_payslip_file(backup, last);
-    write_bytes(payslips / "2010-3.dat", file.str());
-    write_bytes(payslips / "2010-3.bak", backup.str());
+    write_bytes(payslips / "2010-3.bak", written_bytes("2010-3.bak", last).value());
 }
 
 }  // namespace

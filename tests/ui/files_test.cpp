@@ -17,19 +17,16 @@
 #include <QtTest>
 #include <memory>
 
-#include "storage/payslip_file.h"
-#include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 #include "ui/form1.h"
 
 namespace {
-
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QDateTime march_2010(QDate(2010, 3, 15), QTime(9, 30, 5));
 
@@ -61,15 +58,13 @@ void open_folder(files& d, const QString& name) {
 std::string shown(const Form1& w) { return dump(w.read_boxes()); }
 
 std::string payslip_bytes(const payslip_workspace& ws) {
-    std::ostringstream out;
-    if (!write_payslip_file(out, ws).ok()) return "<not stored>";
-    return out.str();
+    const result<std::string> written = written_bytes("2010-3.dat", ws);
+    return written ? *written : "<not stored>";
 }
 
 std::string settings_bytes(const payslip_workspace& ws) {
-    std::ostringstream out;
-    if (!write_settings(out, ws).ok()) return "<not stored>";
-    return out.str();
+    const result<std::string> written = written_bytes("settei.dat", ws);
+    return written ? *written : "<not stored>";
 }
 
 const QString saved_text = QStringLiteral("ファイルに保存しました。");
@@ -156,8 +151,7 @@ void FilesTest::the_dialog_is_laid_out_as_designed() {
     auto* c = d->findChild<QWidget*>(name);
     QVERIFY(c != nullptr);
     QCOMPARE(c->parentWidget(), static_cast<QWidget*>(d));
-    QCOMPARE(c->geometry(),
-             QRect(px(twips.left()), px(twips.top()), px(twips.width()), px(twips.height())));
+    QCOMPARE(c->geometry(), place(twips.left(), twips.top(), twips.width(), twips.height()));
     if (auto* label = qobject_cast<QLabel*>(c)) {
         QCOMPARE(label->text(), caption);
         // The whole caption shows: no character is cut off at the right or the bottom.
@@ -712,8 +706,7 @@ void FilesTest::save_refusals_leave_every_file() {
     std::filesystem::create_directories(payslips / "sub");
     write_bytes(payslips / "2010-3.dat", "last month");
     write_bytes(payslips / "2010-3.bak", "the month before");
-    if (!blocked.isEmpty())
-        std::filesystem::create_directories(payslips / blocked.toStdString() / "in-the-way");
+    if (!blocked.isEmpty()) block(payslips / blocked.toStdString());
 
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
     const auto w = start_at(folder);
@@ -814,7 +807,7 @@ void FilesTest::an_open_whose_data_files_cannot_be_written_says_so() {
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
     const auto w = start_at(folder);
     w->files_open_show();
-    std::filesystem::create_directories(folder.file("jyoho.dat.new") / "in-the-way");
+    block(folder.file("jyoho.dat.new"));
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
     files& d = *dialog_of(*w);
     choose_file(d, QStringLiteral("x.dat"));

@@ -90,20 +90,10 @@ void Form1LookTest::every_caption_shows_whole() {
     for (QLabel* caption : captions) {
         const QImage image = caption->grab().toImage();
         const QColor background = caption->palette().color(caption->backgroundRole());
-        const int right = image.width() - 1, bottom = image.height() - 1;
-        for (int x = 0; x <= right; ++x)
-            for (int y : {0, bottom})
-                QVERIFY2(
-                    !inked(image.pixel(x, y), background),
-                    qPrintable(caption->text() + QStringLiteral(": cut at the top or bottom")));
-        // Text set from the left starts at the left edge; only the far edge can cut it.
-        const bool from_left = caption->alignment() & Qt::AlignLeft;
-        for (int y = 0; y <= bottom; ++y) {
-            QVERIFY2(from_left || !inked(image.pixel(0, y), background),
-                     qPrintable(caption->text() + QStringLiteral(": cut at the left")));
-            QVERIFY2(!inked(image.pixel(right, y), background),
-                     qPrintable(caption->text() + QStringLiteral(": cut at the right")));
-        }
+        const QString cut = cut_edge(image, caption->alignment() & Qt::AlignLeft,
+                                     [&](QRgb pixel) { return inked(pixel, background); });
+        QVERIFY2(cut.isEmpty(),
+                 qPrintable(caption->text() + QStringLiteral(": cut at the ") + cut));
     }
 }
 

@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 
 namespace {
-
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QColor lock_grey(192, 192, 192);
 
@@ -35,13 +34,6 @@ std::vector<std::string> marked_workspace_lines() {
     std::vector<std::string> lines{" 1 ", " 2 "};
     for (int n = 3; n <= 90; ++n) lines.push_back("v" + std::to_string(n));
     return lines;
-}
-
-// Puts a folder, with a file in it, where the program writes a data file's new copy: the write
-// fails as it would on a full disk or a read-only folder, even for root.
-void block(const program_folder& folder, const std::string& new_copy) {
-    std::filesystem::create_directory(folder.file(new_copy));
-    write_bytes(folder.file(new_copy) / "in-the-way", "x");
 }
 
 // What the lock may change, for every box and flag: read-only, colour, enabled, ticked.
@@ -731,7 +723,7 @@ void Form1Test::failed_save_at_confirm_keeps_the_old_file() {
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
     const std::string old_settings = file_bytes(folder.file("settei.dat"));
-    if (!blocked.isEmpty()) block(folder, blocked.toStdString());
+    if (!blocked.isEmpty()) block(folder.file(blocked.toStdString()));
 
     QTest::keyClicks(w->Text3[0], "777");
     if (!name.isEmpty()) w->Text1[0]->setText(name);
@@ -772,7 +764,7 @@ void Form1Test::failed_save_after_a_click() {
     const auto w = start(folder);
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     const std::string old_settings = file_bytes(folder.file("settei.dat"));
-    block(folder, "settei.dat.new");
+    block(folder.file("settei.dat.new"));
 
     auto* flag = qobject_cast<QCheckBox*>(control(*w, name));
     QTest::mouseClick(flag, Qt::LeftButton);
@@ -800,7 +792,7 @@ void Form1Test::close_with_a_failed_save_asks() {
     program_folder folder;
     message_box_answerer boxes({QMessageBox::StandardButton(answer)});
     const auto w = start(folder);
-    block(folder, "jyoho.dat.new");
+    block(folder.file("jyoho.dat.new"));
     QTest::keyClicks(w->Text3[0], "777");
     QTest::mouseClick(w->Check1[2], Qt::LeftButton);
 
@@ -875,9 +867,7 @@ void Form1Test::a_list_shows_what_it_stores() {
     const auto w = start(folder);
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QComboBox* combo = list == "Combo1"   ? w->Combo1
-                       : list == "Combo2" ? w->Combo2
-                                          : qobject_cast<QComboBox*>(control(*w, list));
+    QComboBox* combo = qobject_cast<QComboBox*>(control(*w, list));
     QVERIFY(combo != nullptr);
     if (before >= 0) combo->setCurrentIndex(before);
 

@@ -45,11 +45,6 @@ std::pair<int, int> chosen(const Form2& f) {
     return {index(f.Option3), index(f.Option2)};
 }
 
-void block(const program_folder& folder, const std::string& new_copy) {
-    std::filesystem::create_directory(folder.file(new_copy));
-    write_bytes(folder.file(new_copy) / "in-the-way", "x");
-}
-
 }  // namespace
 
 class Form2Test : public QObject {
@@ -253,7 +248,7 @@ void Form2Test::a_failed_write_warns_and_keeps_the_choice() {
     const auto w = start(folder);
     QTest::mouseClick(w->Command5, Qt::LeftButton);  // a settei.dat to keep
     const std::string old_settings = file_bytes(folder.file("settei.dat"));
-    block(folder, "settei.dat.new");
+    block(folder.file("settei.dat.new"));
 
     QTest::mouseClick(w->Command8[0], Qt::LeftButton);
     Form2* f = shown_window<Form2>(*w);

@@ -21,12 +21,6 @@
 
 namespace {
 
-constexpr int px(int twips) { return (twips + 7) / 15; }
-
-QRect place(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
 // The widget of `kind` (a QLineEdit or QLabel) whose place in `parent` is `where`.
 template <class T>
 T* at(QWidget* parent, const QRect& where) {
@@ -413,18 +407,8 @@ void Form3Test::every_label_shows_whole() {
         QPainter painter(&image);
         draw_window(painter, *label);
         painter.end();
-        const int right = image.width() - 1, bottom = image.height() - 1;
-        for (int x = 0; x <= right; ++x)
-            for (int y : {0, bottom})
-                QVERIFY2(!dark(image.pixel(x, y)),
-                         qPrintable(label->text() + QStringLiteral(": cut at the top or bottom")));
-        const bool from_left = label->alignment() & Qt::AlignLeft;
-        for (int y = 0; y <= bottom; ++y) {
-            QVERIFY2(from_left || !dark(image.pixel(0, y)),
-                     qPrintable(label->text() + QStringLiteral(": cut at the left")));
-            QVERIFY2(!dark(image.pixel(right, y)),
-                     qPrintable(label->text() + QStringLiteral(": cut at the right")));
-        }
+        const QString cut = cut_edge(image, label->alignment() & Qt::AlignLeft, dark);
+        QVERIFY2(cut.isEmpty(), qPrintable(label->text() + QStringLiteral(": cut at the ") + cut));
     }
     QCOMPARE(layout.Label4[0]->text(), period);
 }

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "storage/help_file.h"
-#include "storage/shift_jis.h"
 #include "support/files.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
@@ -40,8 +39,6 @@ QStringList utf8_rows(const std::vector<const char*>& texts) {
     for (const char* text : texts) rows << QString::fromUtf8(text);
     return rows;
 }
-
-std::string sjis(const std::string& utf8) { return to_shift_jis(utf8).value(); }
 
 // Where the help window must stand: centred across the screen, frame and all, its top level
 // with the main window's.

@@ -61,14 +61,6 @@ std::vector<double> lefts_of(const std::vector<pdf_word>& words, const QString& 
 
 QString pdf_info(const QString& pdf) { return run(QStringLiteral("pdfinfo"), {pdf}); }
 
-QAction* export_action(Form1& w, const QString& caption) {
-    for (QAction* item : w.file_menu()->actions())
-        if (item->menu() && item->text() == QStringLiteral("PDFに書き出す"))
-            for (QAction* choice : item->menu()->actions())
-                if (choice->text() == caption) return choice;
-    return nullptr;
-}
-
 // A month's texts in every panel, so that a page shows whose payslip it is.
 void fill(Form1& w) {
     const QStringList names{QStringLiteral("山田太郎"), QStringLiteral("鈴木花子"),
@@ -219,9 +211,7 @@ void PrintCommandsTest::without_a_printer_the_page_can_be_kept_as_pdf() {
 void PrintCommandsTest::the_pdf_menu_offers_the_five_pages() {
     program_folder folder;
     const auto w = start(folder);
-    QMenu* pdf = nullptr;
-    for (QAction* item : w->file_menu()->actions())
-        if (item->text() == QStringLiteral("PDFに書き出す")) pdf = item->menu();
+    QMenu* pdf = pdf_menu(*w);
     QVERIFY(pdf);
     QStringList items;
     for (const QAction* a : pdf->actions()) items << a->text();
@@ -270,7 +260,7 @@ void PrintCommandsTest::export_writes_the_page_without_a_notice() {
         return written;
     };
     message_box_answerer boxes;
-    QAction* action = export_action(*w, item);
+    QAction* action = pdf_action(*w, item);
     QVERIFY(action);
     action->trigger();
     QVERIFY(boxes.seen().empty());
@@ -305,7 +295,7 @@ void PrintCommandsTest::a_single_payslip_stands_where_the_left_one_does() {
     w->ask_pdf_path = [&](const QString&) { return written; };
     const auto page = [&](const QString& item, const char* name) {
         written = QString::fromStdString((out / name).string());
-        export_action(*w, item)->trigger();
+        pdf_action(*w, item)->trigger();
         return page_words(written);
     };
     const auto middle = page(QStringLiteral("中"), "middle.pdf");
@@ -339,7 +329,7 @@ void PrintCommandsTest::the_page_has_its_designed_size() {
     QString written;
     w->ask_pdf_path = [&](const QString&) { return written; };
     written = QString::fromStdString((out / "all.pdf").string());
-    export_action(*w, QStringLiteral("全部"))->trigger();
+    pdf_action(*w, QStringLiteral("全部"))->trigger();
     const std::vector<double> marks = lefts_of(page_words(written), QStringLiteral("殿"));
     QCOMPARE(marks.size(), std::size_t(3));
     QVERIFY2(std::abs(marks[2] - marks[0] - (6480 - 240) / 20.0) < 0.5,  // 312 pt apart
@@ -353,7 +343,7 @@ void PrintCommandsTest::the_page_has_its_designed_size() {
 
     // The window: the captions "月分給与" and "自" stand 1425 twips apart.
     written = QString::fromStdString((out / "screen.pdf").string());
-    export_action(*w, QStringLiteral("画面"))->trigger();
+    pdf_action(*w, QStringLiteral("画面"))->trigger();
     const auto words = page_words(written);
     const std::vector<double> title = lefts_of(words, QStringLiteral("月分給与"));
     const std::vector<double> from = lefts_of(words, QStringLiteral("自"));
@@ -397,7 +387,7 @@ void PrintCommandsTest::a_name_without_an_extension_gets_pdf() {
     w->ask_pdf_path = [&](const QString&) { return typed; };
     {
         message_box_answerer boxes;
-        export_action(*w, QStringLiteral("左"))->trigger();
+        pdf_action(*w, QStringLiteral("左"))->trigger();
         QVERIFY(boxes.seen().empty());
     }
     QCOMPARE(out.names(), std::vector<std::string>{"slip.pdf"});
@@ -405,7 +395,7 @@ void PrintCommandsTest::a_name_without_an_extension_gets_pdf() {
     write_bytes(out / "slip.pdf", "kept");
     {
         message_box_answerer boxes({QMessageBox::No});
-        export_action(*w, QStringLiteral("左"))->trigger();
+        pdf_action(*w, QStringLiteral("左"))->trigger();
         QCOMPARE(boxes.seen().size(), std::size_t(1));
         QCOMPARE(boxes.seen()[0].title, QStringLiteral("確認"));
         QCOMPARE(boxes.seen()[0].text,
@@ -414,7 +404,7 @@ void PrintCommandsTest::a_name_without_an_extension_gets_pdf() {
     QCOMPARE(file_bytes(out / "slip.pdf"), std::string("kept"));
     {
         message_box_answerer boxes({QMessageBox::Yes});
-        export_action(*w, QStringLiteral("左"))->trigger();
+        pdf_action(*w, QStringLiteral("左"))->trigger();
         QCOMPARE(boxes.seen().size(), std::size_t(1));
     }
     QVERIFY(file_bytes(out / "slip.pdf").starts_with("%PDF-"));
@@ -428,7 +418,7 @@ void PrintCommandsTest::a_pdf_that_cannot_be_written_is_told() {
     const QString missing = QString::fromStdString((out / "no-such-folder" / "a.pdf").string());
     w->ask_pdf_path = [&](const QString&) { return missing; };
     message_box_answerer boxes;
-    export_action(*w, QStringLiteral("全部"))->trigger();
+    pdf_action(*w, QStringLiteral("全部"))->trigger();
     QCOMPARE(boxes.seen().size(), std::size_t(1));
     QCOMPARE(boxes.seen()[0].title, QStringLiteral("警告"));
     QVERIFY2(

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/looks.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
 #include "ui/form1.h"
 
 namespace {
-
-// Twips to pixels at 96 dots per inch, worked here rather than taken from the window code.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 // settei.dat as a first start writes it, with the middle payslip's class and method set.
 void write_settings(const program_folder& folder, int a_b2, int jido_hyo2) {
@@ -92,7 +90,7 @@ void YearsTest::the_year_list_runs_to_2027_in_its_place() {
     QCOMPARE(w->Combo1->itemText(17), QStringLiteral("２０２６"));
     QCOMPARE(w->Combo1->itemText(18), QStringLiteral("２０２７"));
     // The box keeps its place and size; a longer list changes nothing on screen.
-    QCOMPARE(w->Combo1->geometry(), QRect(px(240), px(120), px(855), px(300)));
+    QCOMPARE(w->Combo1->geometry(), place(240, 120, 855, 300));
     QCOMPARE(w->client->size(), QSize(px(10635), px(7890)));
     QCOMPARE(w->Combo1->maxVisibleItems(), 19);  // opened, it shows 2027 without scrolling
     // Typing a year chooses its entry: position = year - 2009.
