@@ -55,6 +55,8 @@ data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
 } | data_file "$folder/settei.dat"
 
 start_program
+measure_client_area  # the client area below the menu bar
+menu_height=$((client_y - origin_y))
 
 # --- photographing ---
 
@@ -82,18 +84,7 @@ crop() {
     pass "images/$6.png"
 }
 
-# The client area as designed (10635 x 7890 twips) sits at the foot of the window, below the
-# menu bar when there is one.
-menu_height=$((height - $(px 7890)))
-
-# A click on a control of the main window, from its place in twips inside the client area.
-click_at() {
-    timeout 10 xdotool mousemove --sync $((origin_x + $(px "$1") + $(px "$3") / 2)) \
-        $((origin_y + menu_height + $(px "$2") + $(px "$4") / 2)) click 1
-    sleep 0.4
-}
 panel_lefts=(120 3600 7080)
-panel_top=600
 
 # Wait for a window by its title and return its id.
 window_named() {
@@ -104,7 +95,7 @@ window_named() {
 }
 
 # The main window with the three payslips calculated.
-for p in 0 1 2; do click_at $((panel_lefts[p] + 2760)) $((panel_top + 5760)) 495 375; done  # 計算
+for p in 0 1 2; do click_at $(control_point 2760 5760 495 375 "${panel_lefts[p]}") 0.4; done  # 計算
 timeout 10 xdotool mousemove --sync $((origin_x + 5)) $((origin_y + height - 5)) # off the buttons
 shoot_window "$window" main_window
 read -r m_left m_right m_top m_bottom < <(frame_of "$window")
@@ -146,11 +137,11 @@ else
 fi
 
 # The settings dialog of the left payslip.
-click_at $((panel_lefts[0] + 2760)) $((panel_top + 6240)) 495 375  # 設定
+click_at $(control_point 2760 6240 495 375 "${panel_lefts[0]}") 0.4  # 設定
 shoot_window "$(window_named 設定)" settings
 
 # The help window (it closes the settings dialog).
-click_at 8760 120 735 375  # ヘルプ
+click_at $(control_point 8760 120 735 375) 0.4  # ヘルプ
 shoot_window "$(window_named ヘルプ)" help
 
 xdotool key --window "$(window_named ヘルプ)" Escape 2>/dev/null

@@ -17,16 +17,10 @@ start_x_session
 start_program
 measure_client_area
 
-# The middle of a control of the main window's left panel, from its place in twips.
-panel_point() {
-    echo "$((client_x + $(px 120) + $(px "$1") + $(px "$3") / 2))" \
-        "$((client_y + $(px 600) + $(px "$2") + $(px "$4") / 2))"
-}
 # The middle of a control of the file dialog, from its place in twips.
 dialog_point() {
     echo "$((dialog_x + $(px "$1") + $(px "$3") / 2))" "$((dialog_y + $(px "$2") + $(px "$4") / 2))"
 }
-click() { timeout 10 xdotool mousemove --sync "$1" "$2" click 1; sleep 0.3; }
 
 # Waits for a visible window of exactly this title and answers it with a key.
 answer() {
@@ -45,8 +39,8 @@ answer() {
 
 # The amount of earnings row 1 of the left payslip, Text3(0).
 type_amount() {
-    read -r amount_x amount_y < <(panel_point 1680 1080 735 270)
-    click "$amount_x" "$amount_y"
+    read -r amount_x amount_y < <(control_point 1680 1080 735 270 120)
+    click_at "$amount_x" "$amount_y"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 30 "$1"
     sleep 0.3
@@ -77,7 +71,7 @@ import -window "$dialog" "$artefacts/e2e_files_dialog.png" ||
 saved_name="$(date +%Y)-$(date +%-m).dat"
 payslips="$folder/files"
 read -r save_x save_y < <(dialog_point 6000 360 975 375)  # Command1 保存
-click "$save_x" "$save_y"
+click_at "$save_x" "$save_y"
 answer "確認" Return  # ファイルに保存しました。
 if [[ -f "$payslips/$saved_name" ]]; then
     pass "saved as files/$saved_name"
@@ -93,9 +87,9 @@ type_amount 999
 xdotool key --clearmodifiers ctrl+o
 answer "注意" y  # ファイルを開くと最新のデータが…大丈夫ですか？
 sleep 0.5
-click "$((dialog_x + $(px 2880) + 30))" "$((dialog_y + $(px 360) + 8))"  # the first entry of File1
+click_at "$((dialog_x + $(px 2880) + 30))" "$((dialog_y + $(px 360) + 8))"  # the first entry of File1
 read -r open_x open_y < <(dialog_point 6000 1200 975 375)  # Command2 開く
-click "$open_x" "$open_y"
+click_at "$open_x" "$open_y"
 answer "注意" y       # 最新のデータがファイルから読み込んだデータに書き替わります。大丈夫ですね。
 answer "確認" Return  # ファイルを開いて、最新のデータも書き替えました。
 import -window root "$artefacts/e2e_files_opened.png" ||

@@ -71,15 +71,9 @@ start_program
 measure_client_area  # below the menu bar
 echo "client area at $client_x,$client_y, $client_width x $client_height"
 
-# Clicks the control at <left> <top> <width> <height> (twips) of the client area.
-press() {
-    local x=$((client_x + $(px "$1") + $(px "$3") / 2))
-    local y=$((client_y + $(px "$2") + $(px "$4") / 2))
-    timeout 10 xdotool mousemove --sync "$x" "$y" click 1
-}
 declare -A button_left=([画面印刷]=120 [全部印刷]=1320 [左印刷]=2520 [中印刷]=3480 [右印刷]=4440)
 declare -A button_width=([画面印刷]=975 [全部印刷]=975 [左印刷]=735 [中印刷]=735 [右印刷]=735)
-press_button() { press "${button_left[$1]}" 7440 "${button_width[$1]}" 375; }
+press_button() { click_at $(control_point "${button_left[$1]}" 7440 "${button_width[$1]}" 375) 0; }
 
 # Waits for a visible window titled <title> other than <not this id>, and prints its id.
 window_titled() {

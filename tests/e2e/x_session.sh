@@ -186,6 +186,26 @@ record_outcome() {
 # Control positions as designed, in twips; 15 twips to a pixel.
 px() { echo $((($1 + 7) / 15)); }
 
+# The middle of a control of the main window, "x y" on the screen, from its left, top, width and
+# height (twips) in the client area; with a panel's left, inside that panel (the panels stand at
+# top 600). Needs measure_client_area first.
+control_point() {
+    local left=$1 top=$2 w=$3 h=$4 panel_left=${5:-}
+    local x=$((client_x + $(px "$left") + $(px "$w") / 2))
+    local y=$((client_y + $(px "$top") + $(px "$h") / 2))
+    if [[ -n "$panel_left" ]]; then
+        x=$((x + $(px "$panel_left")))
+        y=$((y + $(px 600)))
+    fi
+    echo "$x $y"
+}
+
+# A click at x y on the screen, then a pause (seconds, default 0.3) for the program to answer.
+click_at() {
+    timeout 10 xdotool mousemove --sync "$1" "$2" click 1
+    sleep "${3:-0.3}"
+}
+
 # The end of a test: the summary line and the exit status.
 finish() {
     if [[ $failures -eq 0 ]]; then
