@@ -86,14 +86,6 @@ crop() {
 
 panel_lefts=(120 3600 7080)
 
-# Wait for a window by its title and return its id.
-window_named() {
-    local id
-    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [[ -n "$id" ]] || abort "no window named $1"
-    echo "$id"
-}
-
 # The main window with the three payslips calculated.
 for p in 0 1 2; do click_at $(control_point 2760 5760 495 375 "${panel_lefts[p]}") 0.4; done  # 計算
 timeout 10 xdotool mousemove --sync $((origin_x + 5)) $((origin_y + height - 5)) # off the buttons
@@ -118,8 +110,7 @@ sleep 0.8
 xdotool key Down Down Down Right  # 開く…, 保存…, PDFに書き出す ▸
 sleep 0.3
 xdotool key Return  # 全部
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^PDFに書き出す$' 2>/dev/null | head -1)
-if [[ -n "$dialog" ]]; then
+if dialog=$(window_named PDFに書き出す); then
     sleep 0.5
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+a
@@ -138,22 +129,24 @@ fi
 
 # The settings dialog of the left payslip.
 click_at $(control_point 2760 6240 495 375 "${panel_lefts[0]}") 0.4  # 設定
-shoot_window "$(window_named 設定)" settings
+settings=$(window_named 設定) || abort "no window named 設定"
+shoot_window "$settings" settings
 
 # The help window (it closes the settings dialog).
 click_at $(control_point 8760 120 735 375) 0.4  # ヘルプ
-shoot_window "$(window_named ヘルプ)" help
+help=$(window_named ヘルプ) || abort "no window named ヘルプ"
+shoot_window "$help" help
 
-xdotool key --window "$(window_named ヘルプ)" Escape 2>/dev/null
+xdotool key --window "$help" Escape 2>/dev/null
 wmctrl -c ヘルプ 2>/dev/null
 sleep 0.3
 
 # The payslip file dialog, as ファイル→保存… prepares it (the folder "files" is made first).
 xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+s
 sleep 0.5
-notice=$(timeout 5 xdotool search --sync --onlyvisible --name '^注意$' 2>/dev/null | head -1)
-[[ -n "$notice" ]] && xdotool key --window "$notice" Return 2>/dev/null  # the folder is made
-shoot_window "$(window_named ファイル操作)" files_save
+notice=$(window_named 注意) && xdotool key --window "$notice" Return 2>/dev/null  # the folder is made
+files=$(window_named ファイル操作) || abort "no window named ファイル操作"
+shoot_window "$files" files_save
 wmctrl -c ファイル操作
 sleep 0.3
 

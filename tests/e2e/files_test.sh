@@ -25,8 +25,7 @@ dialog_point() {
 # Waits for a visible window of exactly this title and answers it with a key.
 answer() {
     local title=$1 key=$2 box
-    box=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
-    if [[ -z "$box" ]]; then
+    if ! box=$(window_named "$title"); then
         fail "no message box \"$title\" to answer with $key"
         return 1
     fi
@@ -50,8 +49,7 @@ type_amount 123456
 xdotool key --clearmodifiers ctrl+s
 # The payslip folder does not exist yet: the program says it makes it.
 answer "注意" Return
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^ファイル操作$' 2>/dev/null | head -1)
-[[ -n "$dialog" ]] || abort "ファイル→保存 (Ctrl+S) showed no dialog ファイル操作"
+dialog=$(window_named ファイル操作) || abort "ファイル→保存 (Ctrl+S) showed no dialog ファイル操作"
 pass "Ctrl+S shows the dialog ファイル操作"
 sleep 0.5
 info=$(xwininfo -id "$dialog")

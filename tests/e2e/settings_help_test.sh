@@ -19,8 +19,6 @@ start_program
 measure_client_area  # the client area below the menu bar
 settei="$folder/settei.dat"
 
-# The id of the visible window of that title, waiting up to 10 s; empty if none.
-window_named() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 # Whether a window of that title is shown now.
 is_shown() { [[ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]]; }
 # A window's client origin and the whole window's left, top and width (frame included).

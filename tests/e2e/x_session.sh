@@ -200,6 +200,19 @@ control_point() {
     echo "$x $y"
 }
 
+# Waits up to 15 s for a visible window of exactly this title, other than the one of the id to
+# skip, and prints its id; fails if none shows.
+window_named() {
+    local title=$1 skip=${2:-} id
+    for _ in $(seq 1 150); do
+        for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+            [[ "$id" != "$skip" ]] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
 # A click at x y on the screen, then a pause (seconds, default 0.3) for the program to answer.
 click_at() {
     timeout 10 xdotool mousemove --sync "$1" "$2" click 1
