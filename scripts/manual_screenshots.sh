@@ -60,19 +60,11 @@ menu_height=$((client_y - origin_y))
 
 # --- photographing ---
 
-# The frame extents of a window: left right top bottom.
-frame_of() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','; }
-
 # A whole window, frame and title bar included, as images/<name>.png.
 shoot_window() {
-    local id=$1 name=$2 info x y w h left right top bottom
+    local id=$1 name=$2 x y w h left right top bottom
     sleep 0.7  # let the window finish painting
-    info=$(xwininfo -id "$id")
-    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    read -r left right top bottom < <(frame_of "$id")
+    read -r x y w h left right top bottom < <(window_geometry "$id")
     import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage "$images/$name.png" || fail "screenshot $name"
     pass "images/$name.png"
@@ -90,7 +82,7 @@ panel_lefts=(120 3600 7080)
 for p in 0 1 2; do click_at $(control_point 2760 5760 495 375 "${panel_lefts[p]}") 0.4; done  # 計算
 timeout 10 xdotool mousemove --sync $((origin_x + 5)) $((origin_y + height - 5)) # off the buttons
 shoot_window "$window" main_window
-read -r m_left m_right m_top m_bottom < <(frame_of "$window")
+read -r _ _ _ _ m_left m_right m_top m_bottom < <(window_geometry "$window")
 whole_width=$((m_left + width + m_right))
 client_top=$((m_top + menu_height))  # in the picture
 crop main_window 0 0 "$whole_width" "$((client_top + $(px 560)))" main_top_bar

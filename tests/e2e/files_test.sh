@@ -52,11 +52,7 @@ answer "注意" Return
 dialog=$(window_named ファイル操作) || abort "ファイル→保存 (Ctrl+S) showed no dialog ファイル操作"
 pass "Ctrl+S shows the dialog ファイル操作"
 sleep 0.5
-info=$(xwininfo -id "$dialog")
-dialog_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-dialog_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-dialog_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-dialog_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+read -r dialog_x dialog_y dialog_w dialog_h _ < <(window_geometry "$dialog")
 if [[ "$dialog_w" == "$(px 7815)" && "$dialog_h" == "$(px 3345)" ]]; then
     pass "the dialog's client area is $dialog_w x $dialog_h"
 else

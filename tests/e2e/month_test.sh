@@ -29,8 +29,7 @@ else
 fi
 
 # The whole window, frame and title bar included, stands in the middle of the screen.
-read -r frame_left frame_right frame_top frame_bottom < <(
-    xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+read -r _ _ _ _ frame_left frame_right frame_top frame_bottom < <(window_geometry "$window")
 screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\).*/\1/p')
 screen_width=${screen_size%x*}
 screen_height=${screen_size#*x}

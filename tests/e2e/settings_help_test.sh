@@ -23,12 +23,8 @@ settei="$folder/settei.dat"
 is_shown() { [[ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]]; }
 # A window's client origin and the whole window's left, top and width (frame included).
 geometry_of() {
-    local info x y w left right top bottom
-    info=$(xwininfo -id "$1")
-    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+    local x y w left right top
+    read -r x y w _ left right top _ < <(window_geometry "$1")
     echo "$x $y $((x - left)) $((y - top)) $((left + w + right))"
 }
 

@@ -115,12 +115,20 @@ start_program() {
     [[ -n "$window" ]] || abort "no visible window named 給与明細 within 30 s ($(tail -3 "$work/program.log"))"
     pass "window 給与明細 is shown (id $window)"
     sleep 1  # let the first frame reach the screen before anything is photographed
-    local info
-    info=$(xwininfo -id "$window")
-    origin_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    read -r origin_x origin_y width height _ < <(window_geometry "$window")
+}
+
+# A window's place on the screen: "x y width height left right top bottom", its client area's
+# absolute top left corner and size, then the frame the window manager put around it on each
+# side (missing while it has none).
+window_geometry() {
+    local info x y w h
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    echo "$x $y $w $h $(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')"
 }
 
 # The main window's client area, `client`, as it shows on the screen: the window's own cyan below
