@@ -24,9 +24,6 @@ cp "$root/data/help.dat" "$folder/help.dat"
 
 # --- a sample month: three employees of one shop, April 2019 ---
 
-# Writes UTF-8 lines as a data file of the program: Shift_JIS, CR LF.
-data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
-
 {
     printf '%s\n' " 10 " " 3 " "４" "１" "４" "３０"
     for name in "山田　太郎" "佐藤　花子" "鈴木　一郎"; do
@@ -42,7 +39,7 @@ data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
         "前払金" ""
     printf '%s\n' "支給額合計" "控除額合計" "支給額合計" "控除額合計" "控除額合計" "支給額合計"
     printf '%s\n' "" "" "" "" "" ""
-} | data_file "$folder/jyoho.dat"
+} | write_data_file "$folder/jyoho.dat"
 
 {
     printf '%s\n' " 0 " " 0 " " 0 " " 0 " " 0 " " 0 "
@@ -52,7 +49,7 @@ data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
         sed 's/./ & \n/g' <<<"$flags" | sed '/^$/d'
     done
     printf '%s\n' " 0 " " 2 " " 0 " " 1 "
-} | data_file "$folder/settei.dat"
+} | write_data_file "$folder/settei.dat"
 
 start_program
 measure_client_area  # the client area below the menu bar

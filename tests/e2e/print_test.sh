@@ -64,7 +64,7 @@ rows_of() {  # <earnings/deduction label and amount, 4 per row, 20 in all>
         "" "" "健康保険料" "" "" "" "" "" "通勤手当" "" "前払金" ""
     printf '%s\n' "支給額合計" "控除額合計" "支給額合計" "控除額合計" "控除額合計" "支給額合計"
     printf '%s\n' "294500" "22200" "1234567890" "22667" "" "８８０００"
-} | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$folder/jyoho.dat" || abort "writing jyoho.dat"
+} | write_data_file "$folder/jyoho.dat" || abort "writing jyoho.dat"
 [[ $(wc -l <"$folder/jyoho.dat") -eq 90 ]] || abort "the seeded jyoho.dat has $(wc -l <"$folder/jyoho.dat") lines"
 
 start_program

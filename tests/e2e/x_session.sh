@@ -171,6 +171,9 @@ wait_for_exit() {
     fi
 }
 
+# Writes the UTF-8 lines it reads as a data file of the program: Shift_JIS, CR LF.
+write_data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
+
 # Line n of a data file as text (Shift_JIS decoded, CR LF removed).
 line_of() { sed -n "$2p" "$1" | tr -d '\r\n' | iconv -f SHIFT_JIS -t UTF-8; }
 check_line() {
