@@ -76,7 +76,10 @@ crop() {
 panel_lefts=(120 3600 7080)
 
 # The main window with the three payslips calculated.
-for p in 0 1 2; do click_at $(control_point 2760 5760 495 375 "${panel_lefts[p]}") 0.4; done  # 計算
+for p in 0 1 2; do
+    read -r x y < <(control_point 2760 5760 495 375 "${panel_lefts[p]}")  # 計算
+    click_at "$x" "$y" 0.4
+done
 timeout 10 xdotool mousemove --sync $((origin_x + 5)) $((origin_y + height - 5)) # off the buttons
 shoot_window "$window" main_window
 read -r _ _ _ _ m_left m_right m_top m_bottom < <(window_geometry "$window")
@@ -117,12 +120,14 @@ else
 fi
 
 # The settings dialog of the left payslip.
-click_at $(control_point 2760 6240 495 375 "${panel_lefts[0]}") 0.4  # 設定
+read -r x y < <(control_point 2760 6240 495 375 "${panel_lefts[0]}")  # 設定
+click_at "$x" "$y" 0.4
 settings=$(window_named 設定) || abort "no window named 設定"
 shoot_window "$settings" settings
 
 # The help window (it closes the settings dialog).
-click_at $(control_point 8760 120 735 375) 0.4  # ヘルプ
+read -r x y < <(control_point 8760 120 735 375)  # ヘルプ
+click_at "$x" "$y" 0.4
 help=$(window_named ヘルプ) || abort "no window named ヘルプ"
 shoot_window "$help" help
 

@@ -73,7 +73,11 @@ echo "client area at $client_x,$client_y, $client_width x $client_height"
 
 declare -A button_left=([画面印刷]=120 [全部印刷]=1320 [左印刷]=2520 [中印刷]=3480 [右印刷]=4440)
 declare -A button_width=([画面印刷]=975 [全部印刷]=975 [左印刷]=735 [中印刷]=735 [右印刷]=735)
-press_button() { click_at $(control_point "${button_left[$1]}" 7440 "${button_width[$1]}" 375) 0; }
+press_button() {
+    local x y
+    read -r x y < <(control_point "${button_left[$1]}" 7440 "${button_width[$1]}" 375)
+    click_at "$x" "$y" 0
+}
 
 # Presses <key> in the window <id> and waits until it has gone.
 key_in() {

@@ -29,7 +29,8 @@ geometry_of() {
 }
 
 # --- 設定 of the middle payslip, a click on 税額表による。 ---
-click_at $(control_point 2760 6240 495 375 3600) 0.5  # Command8(1)
+read -r x y < <(control_point 2760 6240 495 375 3600)  # Command8(1)
+click_at "$x" "$y" 0.5
 dialog=$(window_named 設定)
 [[ -n "$dialog" ]] || abort "設定 did not open the settings dialog"
 pass "設定 opened the settings dialog (id $dialog)"
@@ -76,7 +77,8 @@ sleep 0.7
 read -r origin_x origin_y main_left main_top _ < <(geometry_of "$window")
 echo "main window now at $main_left,$main_top (client $origin_x,$origin_y)"
 measure_client_area  # again, where the window now stands
-click_at $(control_point 8760 120 735 375) 0.5  # Command6
+read -r x y < <(control_point 8760 120 735 375)  # Command6
+click_at "$x" "$y" 0.5
 help=$(window_named ヘルプ)
 [[ -n "$help" ]] || abort "ヘルプ did not open the help window"
 pass "ヘルプ opened the help window (id $help)"
@@ -98,7 +100,8 @@ fi
 import -window root "$artefacts/e2e_help_window.png" || fail "screenshot of the help window"
 
 # 設定 closes the help window.
-click_at $(control_point 2760 6240 495 375 120) 0.5  # Command8(0)
+read -r x y < <(control_point 2760 6240 495 375 120)  # Command8(0)
+click_at "$x" "$y" 0.5
 [[ -n "$(window_named 設定)" ]] && pass "設定 opened the settings dialog again" ||
     fail "設定 did not open the settings dialog"
 is_shown ヘルプ && fail "設定 left the help window open" || pass "設定 closed the help window"
