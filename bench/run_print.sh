@@ -16,10 +16,9 @@ rounds=${1:-15}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 core=${CORE:-1}
+source "$root/bench/stats.sh"
 
-[[ -f "$build/build.ninja" || -f "$build/Makefile" ]] ||
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target print_timing >/dev/null
+build_targets print_timing
 timing=$build/bench/print_timing
 
 source "$root/tests/e2e/cups_session.sh"
@@ -64,13 +63,6 @@ for i in $(seq 1 "$rounds"); do
     echo "${row[*]} ${extra[*]}" >>"$results"
     printf '%5d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n' "$i" "${row[@]}" "${extra[@]}"
 done
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-col() { awk -v c="$1" '{ print $c }' "$results"; }
-ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$results"; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "within" : "ABOVE" }'; }
 
 payslips_ratio=$(ratio 1 2 | median)
 screen_ratio=$(ratio 3 4 | median)

@@ -19,11 +19,9 @@ build=${BUILD_DIR:-$root/build}
 core=${CORE:-1}
 cores=$(nproc)
 other=$(((core + 1) % cores))
+source "$root/bench/stats.sh"
 
-[[ -f "$build/build.ninja" || -f "$build/Makefile" ]] ||
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target payslip startup_first_frame startup_floor_bare \
-    startup_floor_widgets >/dev/null
+build_targets payslip startup_first_frame startup_floor_bare startup_floor_widgets
 payslip=$build/app/payslip
 watcher=$build/bench/startup_first_frame
 [[ -x "$payslip" && -x "$watcher" ]] || { echo "build products not found under $build" >&2; exit 1; }
@@ -117,18 +115,11 @@ for i in $(seq 1 "$rounds"); do
         i, $1, $2, $3, $4 / 1024, $5 / 1024, $6 / 1024 }' <<<"$a_ms $b_ms $c_ms $a_kb $b_kb $c_kb"
 done
 
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-col() { awk -v c="$1" '{ print $c }' "$results"; }
-ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$results"; }
-
 a_ms=$(col 1 | median); b_ms=$(col 2 | median); c_ms=$(col 3 | median)
 a_kb=$(col 4 | median); b_kb=$(col 5 | median); c_kb=$(col 6 | median)
 start_bare=$(ratio 1 2 | median); start_widgets=$(ratio 1 3 | median)
 mem_bare=$(ratio 4 5 | median); mem_widgets=$(ratio 4 6 | median)
 
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "within" : "ABOVE" }'; }
 echo
 echo "A = payslip program, B = bare window (floor), C = window with the same widgets"
 printf 'median start-up to first frame: A %.1f ms, B %.1f ms, C %.1f ms\n' "$a_ms" "$b_ms" "$c_ms"

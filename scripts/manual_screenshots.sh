@@ -24,9 +24,6 @@ cp "$root/data/help.dat" "$folder/help.dat"
 
 # --- a sample month: three employees of one shop, April 2019 ---
 
-# Writes UTF-8 lines as a data file of the program: Shift_JIS, CR LF.
-data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
-
 {
     printf '%s\n' " 10 " " 3 " "４" "１" "４" "３０"
     for name in "山田　太郎" "佐藤　花子" "鈴木　一郎"; do
@@ -42,7 +39,7 @@ data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
         "前払金" ""
     printf '%s\n' "支給額合計" "控除額合計" "支給額合計" "控除額合計" "控除額合計" "支給額合計"
     printf '%s\n' "" "" "" "" "" ""
-} | data_file "$folder/jyoho.dat"
+} | write_data_file "$folder/jyoho.dat"
 
 {
     printf '%s\n' " 0 " " 0 " " 0 " " 0 " " 0 " " 0 "
@@ -52,25 +49,19 @@ data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
         sed 's/./ & \n/g' <<<"$flags" | sed '/^$/d'
     done
     printf '%s\n' " 0 " " 2 " " 0 " " 1 "
-} | data_file "$folder/settei.dat"
+} | write_data_file "$folder/settei.dat"
 
 start_program
+measure_client_area  # the client area below the menu bar
+menu_height=$((client_y - origin_y))
 
 # --- photographing ---
 
-# The frame extents of a window: left right top bottom.
-frame_of() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','; }
-
 # A whole window, frame and title bar included, as images/<name>.png.
 shoot_window() {
-    local id=$1 name=$2 info x y w h left right top bottom
+    local id=$1 name=$2 x y w h left right top bottom
     sleep 0.7  # let the window finish painting
-    info=$(xwininfo -id "$id")
-    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    read -r left right top bottom < <(frame_of "$id")
+    read -r x y w h left right top bottom < <(window_geometry "$id")
     import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage "$images/$name.png" || fail "screenshot $name"
     pass "images/$name.png"
@@ -82,32 +73,16 @@ crop() {
     pass "images/$6.png"
 }
 
-# The client area as designed (10635 x 7890 twips) sits at the foot of the window, below the
-# menu bar when there is one.
-menu_height=$((height - $(px 7890)))
-
-# A click on a control of the main window, from its place in twips inside the client area.
-click_at() {
-    timeout 10 xdotool mousemove --sync $((origin_x + $(px "$1") + $(px "$3") / 2)) \
-        $((origin_y + menu_height + $(px "$2") + $(px "$4") / 2)) click 1
-    sleep 0.4
-}
 panel_lefts=(120 3600 7080)
-panel_top=600
-
-# Wait for a window by its title and return its id.
-window_named() {
-    local id
-    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [[ -n "$id" ]] || abort "no window named $1"
-    echo "$id"
-}
 
 # The main window with the three payslips calculated.
-for p in 0 1 2; do click_at $((panel_lefts[p] + 2760)) $((panel_top + 5760)) 495 375; done  # 計算
+for p in 0 1 2; do
+    read -r x y < <(control_point 2760 5760 495 375 "${panel_lefts[p]}")  # 計算
+    click_at "$x" "$y" 0.4
+done
 timeout 10 xdotool mousemove --sync $((origin_x + 5)) $((origin_y + height - 5)) # off the buttons
 shoot_window "$window" main_window
-read -r m_left m_right m_top m_bottom < <(frame_of "$window")
+read -r _ _ _ _ m_left m_right m_top m_bottom < <(window_geometry "$window")
 whole_width=$((m_left + width + m_right))
 client_top=$((m_top + menu_height))  # in the picture
 crop main_window 0 0 "$whole_width" "$((client_top + $(px 560)))" main_top_bar
@@ -127,8 +102,7 @@ sleep 0.8
 xdotool key Down Down Down Right  # 開く…, 保存…, PDFに書き出す ▸
 sleep 0.3
 xdotool key Return  # 全部
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^PDFに書き出す$' 2>/dev/null | head -1)
-if [[ -n "$dialog" ]]; then
+if dialog=$(window_named PDFに書き出す); then
     sleep 0.5
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+a
@@ -146,23 +120,27 @@ else
 fi
 
 # The settings dialog of the left payslip.
-click_at $((panel_lefts[0] + 2760)) $((panel_top + 6240)) 495 375  # 設定
-shoot_window "$(window_named 設定)" settings
+read -r x y < <(control_point 2760 6240 495 375 "${panel_lefts[0]}")  # 設定
+click_at "$x" "$y" 0.4
+settings=$(window_named 設定) || abort "no window named 設定"
+shoot_window "$settings" settings
 
 # The help window (it closes the settings dialog).
-click_at 8760 120 735 375  # ヘルプ
-shoot_window "$(window_named ヘルプ)" help
+read -r x y < <(control_point 8760 120 735 375)  # ヘルプ
+click_at "$x" "$y" 0.4
+help=$(window_named ヘルプ) || abort "no window named ヘルプ"
+shoot_window "$help" help
 
-xdotool key --window "$(window_named ヘルプ)" Escape 2>/dev/null
+xdotool key --window "$help" Escape 2>/dev/null
 wmctrl -c ヘルプ 2>/dev/null
 sleep 0.3
 
 # The payslip file dialog, as ファイル→保存… prepares it (the folder "files" is made first).
 xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+s
 sleep 0.5
-notice=$(timeout 5 xdotool search --sync --onlyvisible --name '^注意$' 2>/dev/null | head -1)
-[[ -n "$notice" ]] && xdotool key --window "$notice" Return 2>/dev/null  # the folder is made
-shoot_window "$(window_named ファイル操作)" files_save
+notice=$(window_named 注意) && xdotool key --window "$notice" Return 2>/dev/null  # the folder is made
+files=$(window_named ファイル操作) || abort "no window named ファイル操作"
+shoot_window "$files" files_save
 wmctrl -c ファイル操作
 sleep 0.3
 

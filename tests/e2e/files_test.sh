@@ -17,22 +17,15 @@ start_x_session
 start_program
 measure_client_area
 
-# The middle of a control of the main window's left panel, from its place in twips.
-panel_point() {
-    echo "$((client_x + $(px 120) + $(px "$1") + $(px "$3") / 2))" \
-        "$((client_y + $(px 600) + $(px "$2") + $(px "$4") / 2))"
-}
 # The middle of a control of the file dialog, from its place in twips.
 dialog_point() {
     echo "$((dialog_x + $(px "$1") + $(px "$3") / 2))" "$((dialog_y + $(px "$2") + $(px "$4") / 2))"
 }
-click() { timeout 10 xdotool mousemove --sync "$1" "$2" click 1; sleep 0.3; }
 
 # Waits for a visible window of exactly this title and answers it with a key.
 answer() {
     local title=$1 key=$2 box
-    box=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
-    if [[ -z "$box" ]]; then
+    if ! box=$(window_named "$title"); then
         fail "no message box \"$title\" to answer with $key"
         return 1
     fi
@@ -45,8 +38,8 @@ answer() {
 
 # The amount of earnings row 1 of the left payslip, Text3(0).
 type_amount() {
-    read -r amount_x amount_y < <(panel_point 1680 1080 735 270)
-    click "$amount_x" "$amount_y"
+    read -r amount_x amount_y < <(control_point 1680 1080 735 270 120)
+    click_at "$amount_x" "$amount_y"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 30 "$1"
     sleep 0.3
@@ -56,15 +49,10 @@ type_amount 123456
 xdotool key --clearmodifiers ctrl+s
 # The payslip folder does not exist yet: the program says it makes it.
 answer "注意" Return
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^ファイル操作$' 2>/dev/null | head -1)
-[[ -n "$dialog" ]] || abort "ファイル→保存 (Ctrl+S) showed no dialog ファイル操作"
+dialog=$(window_named ファイル操作) || abort "ファイル→保存 (Ctrl+S) showed no dialog ファイル操作"
 pass "Ctrl+S shows the dialog ファイル操作"
 sleep 0.5
-info=$(xwininfo -id "$dialog")
-dialog_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-dialog_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-dialog_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-dialog_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+read -r dialog_x dialog_y dialog_w dialog_h _ < <(window_geometry "$dialog")
 if [[ "$dialog_w" == "$(px 7815)" && "$dialog_h" == "$(px 3345)" ]]; then
     pass "the dialog's client area is $dialog_w x $dialog_h"
 else
@@ -77,7 +65,7 @@ import -window "$dialog" "$artefacts/e2e_files_dialog.png" ||
 saved_name="$(date +%Y)-$(date +%-m).dat"
 payslips="$folder/files"
 read -r save_x save_y < <(dialog_point 6000 360 975 375)  # Command1 保存
-click "$save_x" "$save_y"
+click_at "$save_x" "$save_y"
 answer "確認" Return  # ファイルに保存しました。
 if [[ -f "$payslips/$saved_name" ]]; then
     pass "saved as files/$saved_name"
@@ -93,9 +81,9 @@ type_amount 999
 xdotool key --clearmodifiers ctrl+o
 answer "注意" y  # ファイルを開くと最新のデータが…大丈夫ですか？
 sleep 0.5
-click "$((dialog_x + $(px 2880) + 30))" "$((dialog_y + $(px 360) + 8))"  # the first entry of File1
+click_at "$((dialog_x + $(px 2880) + 30))" "$((dialog_y + $(px 360) + 8))"  # the first entry of File1
 read -r open_x open_y < <(dialog_point 6000 1200 975 375)  # Command2 開く
-click "$open_x" "$open_y"
+click_at "$open_x" "$open_y"
 answer "注意" y       # 最新のデータがファイルから読み込んだデータに書き替わります。大丈夫ですね。
 answer "確認" Return  # ファイルを開いて、最新のデータも書き替えました。
 import -window root "$artefacts/e2e_files_opened.png" ||

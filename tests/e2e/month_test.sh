@@ -29,8 +29,7 @@ else
 fi
 
 # The whole window, frame and title bar included, stands in the middle of the screen.
-read -r frame_left frame_right frame_top frame_bottom < <(
-    xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+read -r _ _ _ _ frame_left frame_right frame_top frame_bottom < <(window_geometry "$window")
 screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\).*/\1/p')
 screen_width=${screen_size%x*}
 screen_height=${screen_size#*x}
@@ -50,29 +49,19 @@ fi
 import -window root "$artefacts/e2e_main_window.png" ||
     fail "screenshot $artefacts/e2e_main_window.png"
 
-panel_left=120  # Frame1(0), payslip 1
-panel_top=600
-# The middle of a control whose left, top, width and height (twips) are given inside the panel.
-click_point() {
-    local x=$((client_x + $(px $panel_left) + $(px "$1") + $(px "$3") / 2))
-    local y=$((client_y + $(px $panel_top) + $(px "$2") + $(px "$4") / 2))
-    echo "$x $y"
-}
-read -r amount_x amount_y < <(click_point 1680 1080 735 270)  # Text3(0), earnings row 1 amount
-read -r calc_x calc_y < <(click_point 2760 5760 495 375)      # Command1(0), 計算
-read -r shop_x shop_y < <(click_point 120 300 1695 270)       # Text10(0), shop name
+# Controls of payslip 1, Frame1(0) at left 120.
+read -r amount_x amount_y < <(control_point 1680 1080 735 270 120)  # Text3(0), earnings row 1 amount
+read -r calc_x calc_y < <(control_point 2760 5760 495 375 120)      # Command1(0), 計算
+read -r shop_x shop_y < <(control_point 120 300 1695 270 120)       # Text10(0), shop name
 
 # The window may open with the amount box focused; put the focus on the shop name box first, so
 # that the amount arrives in the amount box only if the click on it lands there.
-timeout 10 xdotool mousemove --sync "$shop_x" "$shop_y" click 1
-sleep 0.3
-timeout 10 xdotool mousemove --sync "$amount_x" "$amount_y" click 1
-sleep 0.3
+click_at "$shop_x" "$shop_y"
+click_at "$amount_x" "$amount_y"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 200000
 sleep 0.3
-timeout 10 xdotool mousemove --sync "$calc_x" "$calc_y" click 1
-sleep 1
+click_at "$calc_x" "$calc_y" 1
 
 import -window root "$artefacts/e2e_after_calculate.png" ||
     fail "screenshot $artefacts/e2e_after_calculate.png"

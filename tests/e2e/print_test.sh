@@ -64,34 +64,21 @@ rows_of() {  # <earnings/deduction label and amount, 4 per row, 20 in all>
         "" "" "健康保険料" "" "" "" "" "" "通勤手当" "" "前払金" ""
     printf '%s\n' "支給額合計" "控除額合計" "支給額合計" "控除額合計" "控除額合計" "支給額合計"
     printf '%s\n' "294500" "22200" "1234567890" "22667" "" "８８０００"
-} | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$folder/jyoho.dat" || abort "writing jyoho.dat"
+} | write_data_file "$folder/jyoho.dat" || abort "writing jyoho.dat"
 [[ $(wc -l <"$folder/jyoho.dat") -eq 90 ]] || abort "the seeded jyoho.dat has $(wc -l <"$folder/jyoho.dat") lines"
 
 start_program
 measure_client_area  # below the menu bar
 echo "client area at $client_x,$client_y, $client_width x $client_height"
 
-# Clicks the control at <left> <top> <width> <height> (twips) of the client area.
-press() {
-    local x=$((client_x + $(px "$1") + $(px "$3") / 2))
-    local y=$((client_y + $(px "$2") + $(px "$4") / 2))
-    timeout 10 xdotool mousemove --sync "$x" "$y" click 1
-}
 declare -A button_left=([画面印刷]=120 [全部印刷]=1320 [左印刷]=2520 [中印刷]=3480 [右印刷]=4440)
 declare -A button_width=([画面印刷]=975 [全部印刷]=975 [左印刷]=735 [中印刷]=735 [右印刷]=735)
-press_button() { press "${button_left[$1]}" 7440 "${button_width[$1]}" 375; }
-
-# Waits for a visible window titled <title> other than <not this id>, and prints its id.
-window_titled() {
-    local title=$1 other=${2:-} _ id
-    for _ in $(seq 1 150); do
-        for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
-            [[ "$id" != "$other" ]] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
+press_button() {
+    local x y
+    read -r x y < <(control_point "${button_left[$1]}" 7440 "${button_width[$1]}" 375)
+    click_at "$x" "$y" 0
 }
+
 # Presses <key> in the window <id> and waits until it has gone.
 key_in() {
     local id=$1 key=$2 _
@@ -157,7 +144,7 @@ printed=0
 print_by() {
     local name=$1 file=$2 notice pdf job info
     press_button "$name"
-    notice=$(window_titled 注意) || { fail "$name: no notice"; return 1; }
+    notice=$(window_named 注意) || { fail "$name: no notice"; return 1; }
     pass "$name: the notice 注意 shows"
     key_in "$notice" Return || fail "$name: the notice did not close on Enter"
     printed=$((printed + 1))
@@ -258,13 +245,13 @@ expect_text "$artefacts/print_screen.pdf" "画面印刷 as printed" "項目の�
 cupsreject PDF || abort "cupsreject"
 saved="$work/kept left.pdf"
 press_button 左印刷
-notice=$(window_titled 注意) || abort "左印刷 on a refusing queue: no notice"
+notice=$(window_named 注意) || abort "左印刷 on a refusing queue: no notice"
 key_in "$notice" Return
-offer=$(window_titled 注意 "$notice") || abort "左印刷 on a refusing queue: no offer"
+offer=$(window_named 注意 "$notice") || abort "左印刷 on a refusing queue: no offer"
 pass "the refused print is told in a box titled 注意"
 import -window root "$artefacts/print_refused_offer.png"
 key_in "$offer" y || fail "the offer did not close on y (Yes)"
-dialog=$(window_titled 'PDFに書き出す') || abort "no save dialog after Yes"
+dialog=$(window_named 'PDFに書き出す') || abort "no save dialog after Yes"
 pass "Yes opens the save dialog"
 import -window root "$artefacts/print_save_dialog.png"
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1

@@ -14,12 +14,11 @@ start_x_session
 # Types ASCII text into the left payslip's shop name box, replacing what it holds.
 type_shop_name() {
     measure_client_area  # the client area below the menu bar
-    local x=$((client_x + $(px 120) + $(px 120) + $(px 1695) / 2))
-    local y=$((client_y + $(px 600) + $(px 300) + $(px 270) / 2))
+    local x y
+    read -r x y < <(control_point 120 300 1695 270 120)  # Text10(0)
     # From elsewhere first: a pointer already resting there would move nowhere and click nothing.
     timeout 10 xdotool mousemove --sync 5 5
-    timeout 10 xdotool mousemove --sync "$x" "$y" click 1
-    sleep 0.3
+    click_at "$x" "$y"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$1"
     sleep 0.3

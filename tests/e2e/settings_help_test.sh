@@ -16,42 +16,28 @@ e2e_arguments "$@"
 start_x_session
 cp "$(dirname "${BASH_SOURCE[0]}")/../../data/help.dat" "$folder/help.dat"
 start_program
+measure_client_area  # the client area below the menu bar
 settei="$folder/settei.dat"
 
-# The client area as designed sits at the foot of the window, below the menu bar if any.
-menu_height=$((height - $(px 7890)))
-# Clicks the middle of a control of the main window given in twips inside the client area.
-click_main() {
-    timeout 10 xdotool mousemove --sync $((origin_x + $(px "$1") + $(px "$3") / 2)) \
-        $((origin_y + menu_height + $(px "$2") + $(px "$4") / 2)) click 1
-    sleep 0.5
-}
-# The id of the visible window of that title, waiting up to 10 s; empty if none.
-window_named() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 # Whether a window of that title is shown now.
 is_shown() { [[ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]]; }
 # A window's client origin and the whole window's left, top and width (frame included).
 geometry_of() {
-    local info x y w left right top bottom
-    info=$(xwininfo -id "$1")
-    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+    local x y w left right top
+    read -r x y w _ left right top _ < <(window_geometry "$1")
     echo "$x $y $((x - left)) $((y - top)) $((left + w + right))"
 }
 
 # --- 設定 of the middle payslip, a click on 税額表による。 ---
-click_main $((3600 + 2760)) $((600 + 6240)) 495 375  # Command8(1)
+read -r x y < <(control_point 2760 6240 495 375 3600)  # Command8(1)
+click_at "$x" "$y" 0.5
 dialog=$(window_named 設定)
 [[ -n "$dialog" ]] || abort "設定 did not open the settings dialog"
 pass "設定 opened the settings dialog (id $dialog)"
 [[ -f "$settei" ]] && fail "opening the dialog wrote settei.dat" || pass "opening the dialog wrote nothing"
 read -r dialog_x dialog_y _ < <(geometry_of "$dialog")
 # Option2(1) stands at 120, 480 in Frame3 (960, 2880): aim at its round indicator.
-timeout 10 xdotool mousemove --sync $((dialog_x + $(px 1080) + 6)) \
-    $((dialog_y + $(px 3360) + $(px 180) / 2)) click 1
-sleep 0.7
+click_at $((dialog_x + $(px 1080) + 6)) $((dialog_y + $(px 3360) + $(px 180) / 2)) 0.7
 import -window root "$artefacts/e2e_settings_dialog.png" || fail "screenshot of the settings dialog"
 
 # settei.dat as a first start would write it, with jido_hyo2 (line 5) now 1.
@@ -82,9 +68,7 @@ else
 fi
 
 # 閉じる at 4560, 3360 (735 x 375).
-timeout 10 xdotool mousemove --sync $((dialog_x + $(px 4560) + $(px 735) / 2)) \
-    $((dialog_y + $(px 3360) + $(px 375) / 2)) click 1
-sleep 0.5
+click_at $((dialog_x + $(px 4560) + $(px 735) / 2)) $((dialog_y + $(px 3360) + $(px 375) / 2)) 0.5
 is_shown 設定 && fail "閉じる left the settings dialog open" || pass "閉じる closed the settings dialog"
 
 # --- the main window low on the screen, then ヘルプ ---
@@ -92,7 +76,9 @@ wmctrl -i -r "$window" -e 0,40,440,-1,-1
 sleep 0.7
 read -r origin_x origin_y main_left main_top _ < <(geometry_of "$window")
 echo "main window now at $main_left,$main_top (client $origin_x,$origin_y)"
-click_main 8760 120 735 375  # Command6
+measure_client_area  # again, where the window now stands
+read -r x y < <(control_point 8760 120 735 375)  # Command6
+click_at "$x" "$y" 0.5
 help=$(window_named ヘルプ)
 [[ -n "$help" ]] || abort "ヘルプ did not open the help window"
 pass "ヘルプ opened the help window (id $help)"
@@ -114,7 +100,8 @@ fi
 import -window root "$artefacts/e2e_help_window.png" || fail "screenshot of the help window"
 
 # 設定 closes the help window.
-click_main $((120 + 2760)) $((600 + 6240)) 495 375  # Command8(0)
+read -r x y < <(control_point 2760 6240 495 375 120)  # Command8(0)
+click_at "$x" "$y" 0.5
 [[ -n "$(window_named 設定)" ]] && pass "設定 opened the settings dialog again" ||
     fail "設定 did not open the settings dialog"
 is_shown ヘルプ && fail "設定 left the help window open" || pass "設定 closed the help window"

@@ -115,12 +115,20 @@ start_program() {
     [[ -n "$window" ]] || abort "no visible window named 給与明細 within 30 s ($(tail -3 "$work/program.log"))"
     pass "window 給与明細 is shown (id $window)"
     sleep 1  # let the first frame reach the screen before anything is photographed
-    local info
-    info=$(xwininfo -id "$window")
-    origin_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    read -r origin_x origin_y width height _ < <(window_geometry "$window")
+}
+
+# A window's place on the screen: "x y width height left right top bottom", its client area's
+# absolute top left corner and size, then the frame the window manager put around it on each
+# side (missing while it has none).
+window_geometry() {
+    local info x y w h
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    echo "$x $y $w $h $(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')"
 }
 
 # The main window's client area, `client`, as it shows on the screen: the window's own cyan below
@@ -163,6 +171,9 @@ wait_for_exit() {
     fi
 }
 
+# Writes the UTF-8 lines it reads as a data file of the program: Shift_JIS, CR LF.
+write_data_file() { sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1"; }
+
 # Line n of a data file as text (Shift_JIS decoded, CR LF removed).
 line_of() { sed -n "$2p" "$1" | tr -d '\r\n' | iconv -f SHIFT_JIS -t UTF-8; }
 check_line() {
@@ -185,6 +196,39 @@ record_outcome() {
 
 # Control positions as designed, in twips; 15 twips to a pixel.
 px() { echo $((($1 + 7) / 15)); }
+
+# The middle of a control of the main window, "x y" on the screen, from its left, top, width and
+# height (twips) in the client area; with a panel's left, inside that panel (the panels stand at
+# top 600). Needs measure_client_area first.
+control_point() {
+    local left=$1 top=$2 w=$3 h=$4 panel_left=${5:-}
+    local x=$((client_x + $(px "$left") + $(px "$w") / 2))
+    local y=$((client_y + $(px "$top") + $(px "$h") / 2))
+    if [[ -n "$panel_left" ]]; then
+        x=$((x + $(px "$panel_left")))
+        y=$((y + $(px 600)))
+    fi
+    echo "$x $y"
+}
+
+# Waits up to 15 s for a visible window of exactly this title, other than the one of the id to
+# skip, and prints its id; fails if none shows.
+window_named() {
+    local title=$1 skip=${2:-} id
+    for _ in $(seq 1 150); do
+        for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+            [[ "$id" != "$skip" ]] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# A click at x y on the screen, then a pause (seconds, default 0.3) for the program to answer.
+click_at() {
+    timeout 10 xdotool mousemove --sync "$1" "$2" click 1
+    sleep "${3:-0.3}"
+}
 
 # The end of a test: the summary line and the exit status.
 finish() {

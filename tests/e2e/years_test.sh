@@ -20,31 +20,15 @@ done
 start_program
 measure_client_area  # the client area below the menu bar
 
-# The middle of a control whose left, top, width and height (twips) are given; with a panel's
-# left, inside that panel (the panels stand at top 600).
-point() {
-    local left=$1 top=$2 w=$3 h=$4 panel_left=${5:-}
-    local x=$((client_x + $(px "$left") + $(px "$w") / 2))
-    local y=$((client_y + $(px "$top") + $(px "$h") / 2))
-    if [[ -n "$panel_left" ]]; then
-        x=$((x + $(px "$panel_left")))
-        y=$((y + $(px 600)))
-    fi
-    echo "$x $y"
-}
 # The text part of a list box is its left side; its arrow stands at the right end.
-read -r year_x year_y < <(point 240 120 450 300)             # Combo1, the year
-read -r month_x month_y < <(point 1320 120 300 300)          # Combo2, the month
-read -r amount_x amount_y < <(point 1680 1080 735 270 3600)  # Text3(9), middle earnings row 1
-read -r calc_x calc_y < <(point 2760 5760 495 375 3600)      # Command1(1), 計算
-read -r tax_x tax_y < <(point 1680 3600 735 270 3600)        # Text7(9), middle 所得税
+read -r year_x year_y < <(control_point 240 120 450 300)             # Combo1, the year
+read -r month_x month_y < <(control_point 1320 120 300 300)          # Combo2, the month
+read -r amount_x amount_y < <(control_point 1680 1080 735 270 3600)  # Text3(9), middle earnings row 1
+read -r calc_x calc_y < <(control_point 2760 5760 495 375 3600)      # Command1(1), 計算
+read -r tax_x tax_y < <(control_point 1680 3600 735 270 3600)        # Text7(9), middle 所得税
 
-click() {
-    timeout 10 xdotool mousemove --sync "$1" "$2" click 1
-    sleep 0.3
-}
 type_into() {  # x y text: click into a box, replace what it holds, type, and leave it by Tab
-    click "$1" "$2"
+    click_at "$1" "$2"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 30 "$3"
     xdotool key Tab
@@ -52,8 +36,8 @@ type_into() {  # x y text: click into a box, replace what it holds, type, and le
 }
 
 # The year list opened by its arrow: it runs to ２０２７.
-read -r arrow_x arrow_y < <(point 960 120 120 300)
-click "$arrow_x" "$arrow_y"
+read -r arrow_x arrow_y < <(control_point 960 120 120 300)
+click_at "$arrow_x" "$arrow_y"
 sleep 0.5
 import -window root "$artefacts/years_year_list.png" ||
     fail "screenshot $artefacts/years_year_list.png"
@@ -63,7 +47,7 @@ sleep 0.3
 type_into "$year_x" "$year_y" 2026
 type_into "$month_x" "$month_y" 12
 type_into "$amount_x" "$amount_y" 300000
-click "$calc_x" "$calc_y"
+click_at "$calc_x" "$calc_y"
 sleep 0.5
 
 # Rest the pointer on the tax box until its tooltip shows.
