@@ -394,7 +394,7 @@ bool adjustment_qualifies(const year_end_declarations& d, const year_end_result&
     return false;
 }
 
-// ⑦ ⑧ ⑨ ⑩ ⑪ and the employee's 合計所得金額. The spouse's outcome is worked out here only for
+// ⑨ ⑩ ⑪ and the employee's 合計所得金額. The spouse's outcome is worked out here only for
 // ⑩'s conditions; ⑰ comes again once the employee's income is known.
 void income_steps(const year_end_law& law, const year_end_tables& tables,
                   const year_end_declarations& d, year_end_result& r) {
@@ -500,7 +500,8 @@ void deduction_steps(const year_end_law& law, const year_end_tables& tables,
 // A remark on a spouse declared for nothing.
 void spouse_remark(year_end_result& r) {
     if (r.spouse_detail.kind == spouse_kind::own_income_over)
-        r.remarks.push_back("配偶者: 本人の合計所得金額が" + grouped_number(10'000'000) +
+        r.remarks.push_back("配偶者: 本人の合計所得金額が" +
+                            grouped_number(spouse_own_income_columns[2]) +
                             "円を超えるため、配偶者控除・配偶者特別控除は受けられません。");
     else if (r.spouse_detail.kind == spouse_kind::spouse_income_over)
         r.remarks.push_back(
@@ -531,8 +532,8 @@ year_end_result calculate_year_end(const year_end_declarations& d, const year_en
     const std::optional<year_end_law> law = year_end_law_of(d.year);
     if (!law)
         return not_adjusted(year_end_outcome::year_not_carried, year_not_carried_text(d.year));
-    assert(tables.year == d.year);
-    if (tables.year != d.year)
+    assert(tables.year == d.year && !tables.salary.empty() && !tables.rates.empty());
+    if (tables.year != d.year || tables.salary.empty() || tables.rates.empty())
         return not_adjusted(year_end_outcome::refused,
                             std::to_string(d.year) + "年分の表が読み込まれていません。");
     if (const std::optional<std::string> problem = check_declarations(d))

@@ -353,8 +353,8 @@ struct year_end_box {
 // year's end (the spouse's only when a spouse is declared). nullopt when all is usable.
 [[nodiscard]] std::optional<std::string> check_declarations(const year_end_declarations& d);
 
-// The year-end adjustment of `d` with the tables of its year (tables.year must be d.year). A
-// year not carried, pay over 20,000,000 and a declaration that cannot be used answer with the
-// outcome and a note instead of figures.
+// The year-end adjustment of `d` with the tables of its year, as the loader gives them
+// (tables.year must be d.year). A year not carried, pay over 20,000,000 and a declaration that
+// cannot be used answer with the outcome and a note instead of figures.
 [[nodiscard]] year_end_result calculate_year_end(const year_end_declarations& d,
                                                  const year_end_tables& tables);
