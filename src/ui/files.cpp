@@ -56,7 +56,7 @@ constexpr std::array<button_place, 3> buttons{{
     {6000, 2520, "閉じる"},
 }};
 
-std::filesystem::path path_of(const QString& path) { return path.toStdString(); }
+std::filesystem::path path_of(const QString& path) { return to_utf8(path); }
 
 constexpr int path_role = Qt::UserRole;
 
@@ -133,7 +133,8 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
 
     for (int i = 0; i < int(headings.size()); ++i) {
         const label_place& h = headings[i];
-        Label1[i] = new_caption(this, utf8(h.caption), place(h.left, h.top, h.width, h.height));
+        Label1[i] =
+            new_caption(this, to_qstring(h.caption), place(h.left, h.top, h.width, h.height));
         Label1[i]->setObjectName(indexed("Label1", i));
     }
 
@@ -182,7 +183,7 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     std::array<QPushButton*, 3> made{};
     for (int i = 0; i < int(buttons.size()); ++i) {
         const button_place& b = buttons[i];
-        made[i] = new_button(this, QStringLiteral("Command%1").arg(i + 1), utf8(b.caption),
+        made[i] = new_button(this, QStringLiteral("Command%1").arg(i + 1), to_qstring(b.caption),
                              place(b.left, b.top, button_width, button_height));
     }
     Command1 = made[0];
@@ -205,8 +206,7 @@ void files::set_drive_source(std::function<std::vector<drive_entry>()> source) {
 void files::list_drives() {
     listing_ = true;
     Drive1->clear();
-    Drive1->addItem(QStringLiteral("給与明細のフォルダ"),
-                    QString::fromStdString(payslip_folder_.string()));
+    Drive1->addItem(QStringLiteral("給与明細のフォルダ"), to_qstring(payslip_folder_.string()));
     for (const drive_entry& d : drive_source_()) Drive1->addItem(d.name, d.path);
     Drive1->setCurrentIndex(0);
     listing_ = false;
@@ -214,13 +214,13 @@ void files::list_drives() {
 
 void files::point_at_payslip_folder() {
     list_drives();
-    set_dir_path(QString::fromStdString(payslip_folder_.string()));
+    set_dir_path(to_qstring(payslip_folder_.string()));
 }
 
 void files::on_Drive1_change() {
     const int chosen = Drive1->currentIndex();
     if (chosen <= 0) {  // the first entry always leads to the payslip folder
-        set_dir_path(QString::fromStdString(payslip_folder_.string()));
+        set_dir_path(to_qstring(payslip_folder_.string()));
         return;
     }
     const QString path = Drive1->itemData(chosen).toString();
@@ -232,7 +232,7 @@ void files::on_Drive1_change() {
     listing_ = true;
     Drive1->setCurrentIndex(0);
     listing_ = false;
-    set_dir_path(QString::fromStdString(payslip_folder_.string()));
+    set_dir_path(to_qstring(payslip_folder_.string()));
 }
 
 void files::set_dir_path(const QString& path) {
@@ -349,12 +349,12 @@ void files::on_Command1_click()  // 保存
     const QString name = Text1->text();
     // No name, or a name with a folder in it, which would write somewhere other than the folder
     // the user sees.
-    const io_result usable = check_payslip_name(name.toStdString());
+    const io_result usable = check_payslip_name(to_utf8(name));
     if (!usable) {
-        warn(this, QStringLiteral("警告"), text_of(usable.detail()));
+        warn(this, QStringLiteral("警告"), to_qstring(usable.detail()));
         return;
     }
-    const std::filesystem::path file = path_of(dir_path_) / name.toStdString();
+    const std::filesystem::path file = path_of(dir_path_) / to_utf8(name);
     const bool exists = something_is_at(file);
     if (exists) {
         std::error_code ec;
@@ -372,7 +372,7 @@ void files::on_Command1_click()  // 保存
     const io_result saved = save_payslip_file(file, host_.workspace(), exists);
     if (!saved) {
         warn(this, QStringLiteral("警告"),
-             QStringLiteral("ファイルに保存できませんでした。\n") + text_of(saved.detail()));
+             QStringLiteral("ファイルに保存できませんでした。\n") + to_qstring(saved.detail()));
         refresh_after_save();
         return;
     }
@@ -389,12 +389,12 @@ void files::on_Command2_click()  // 開く
                             "リストにない場合は、ファイルは開けません。"));
         return;
     }
-    const std::filesystem::path file = path_of(dir_path_) / chosen.front()->text().toStdString();
+    const std::filesystem::path file = path_of(dir_path_) / to_utf8(chosen.front()->text());
     const QString unreadable = QStringLiteral("ファイルから読み込めませんでした。");
 
     const result<int> count = count_payslip_values(file);
     if (!count) {
-        warn(this, QStringLiteral("注意"), unreadable + u'\n' + text_of(count.detail()));
+        warn(this, QStringLiteral("注意"), unreadable + u'\n' + to_qstring(count.detail()));
         return;
     }
     if (*count != payslip_file_values) {
@@ -411,7 +411,7 @@ void files::on_Command2_click()  // 開く
     // Every value is checked before anything is shown: a bad file changes nothing.
     const result<payslip_workspace> opened = load_payslip_file(file);
     if (!opened) {
-        warn(this, QStringLiteral("注意"), unreadable + u'\n' + text_of(opened.detail()));
+        warn(this, QStringLiteral("注意"), unreadable + u'\n' + to_qstring(opened.detail()));
         return;
     }
     // The workspace as it stands is kept first, so that opening never loses a month.
@@ -420,7 +420,7 @@ void files::on_Command2_click()  // 開く
         keep_open_backup(backup_folder, host_.workspace(), local_time_of(host_.now()));
     if (!kept && !ask_yes_no(this, QStringLiteral("注意"),
                              QStringLiteral("開く前の内容をバックアップに残せませんでした。\n") +
-                                 text_of(kept.detail()) +
+                                 to_qstring(kept.detail()) +
                                  QStringLiteral("\nバックアップを残さずにファイルを開きますか？")))
         return;
 
@@ -431,7 +431,7 @@ void files::on_Command2_click()  // 開く
     if (!stored) {
         warn(this, QStringLiteral("警告"),
              QStringLiteral("ファイルを開きましたが、最新のデータを保存できませんでした。\n") +
-                 text_of(stored.detail()));
+                 to_qstring(stored.detail()));
         return;
     }
     warn(this, QStringLiteral("確認"),

@@ -53,7 +53,7 @@ bool Form1::ensure_payslip_folder() {
         if (!made) {
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("データを保存しておくフォルダを作成できませんでした。\n") +
-                     text_of(made.detail()));
+                     to_qstring(made.detail()));
             return false;
         }
         return true;

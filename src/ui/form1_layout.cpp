@@ -167,16 +167,16 @@ void Form1::build_top_bar() {
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });
     for (const caption_place& c : top_captions)
-        new_caption(client, utf8(c.text), place(c.left, top_bar, c.width, caption_height));
+        new_caption(client, to_qstring(c.text), place(c.left, top_bar, c.width, caption_height));
     for (const period_place& b : period_boxes)
         Text11[b.index] = new_box(client, indexed("Text11", b.index),
                                   place(b.left, top_bar, period_width, box_height), Qt::AlignRight);
 
-    Command6 = new_button(client, QStringLiteral("Command6"), utf8("ヘルプ"),
+    Command6 = new_button(client, QStringLiteral("Command6"), to_qstring("ヘルプ"),
                           place(8760, top_bar, 735, button_height));
     Command6->setFont(font_named("ＭＳ ゴシック"));
     connect(Command6, &QPushButton::clicked, this, [this] { on_Command6_clicked(); });
-    Command10 = new_button(client, QStringLiteral("Command10"), utf8("取説へ"),
+    Command10 = new_button(client, QStringLiteral("Command10"), to_qstring("取説へ"),
                            place(9720, top_bar, 735, button_height));
     connect(Command10, &QPushButton::clicked, this, [this] { on_Command10_clicked(); });
 }
@@ -203,8 +203,8 @@ void Form1::build_panel(int p) {
                                             caption_place{name_left, 855, "氏名"}}) {
         // The stand-in font is a little wider than the one the layout was drawn with: the
         // caption grows to its text rather than lose its last character.
-        const int text_width = QFontMetrics(small).horizontalAdvance(utf8(text)) + 2;
-        QLabel* caption = new_caption(panel, utf8(text),
+        const int text_width = QFontMetrics(small).horizontalAdvance(to_qstring(text)) + 2;
+        QLabel* caption = new_caption(panel, to_qstring(text),
                                       QRect(px(left), px(names_top) - caption_pixels,
                                             std::max(px(width), text_width), caption_pixels));
         caption->setFont(small);
@@ -218,14 +218,15 @@ void Form1::build_panel(int p) {
         const section_place& s = sections[k];
         // The section caption is as wide as its text, so that its background hides no more of
         // the frame line than the gap the line leaves for it.
-        QLabel* caption = new_caption(
-            panel, utf8(s.caption), place(section_caption_left, s.caption_top, 0, caption_height));
+        QLabel* caption =
+            new_caption(panel, to_qstring(s.caption),
+                        place(section_caption_left, s.caption_top, 0, caption_height));
         const int caption_width = caption->fontMetrics().horizontalAdvance(caption->text());
         caption->resize(caption_width + 2, caption->height());
         std::vector<std::pair<int, int>> gaps{
             {px(section_caption_left) - 4, px(section_caption_left) + caption_width + 4}};
         for (int c = 0; c < 2; ++c) {
-            const QString two = utf8(s.columns[c]);
+            const QString two = to_qstring(s.columns[c]);
             // Two lines of the stand-in font need a pixel or two more than the layout's 375
             // twips; the caption grows downwards, where the first row leaves room.
             QRect where = place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
@@ -297,15 +298,16 @@ void Form1::build_panel(int p) {
     keep_figures_whole(Text9[p]);
 
     Command1[p] =
-        new_button(panel, indexed("Command1", p), utf8("計算"),
+        new_button(panel, indexed("Command1", p), to_qstring("計算"),
                    place(2760, 5760, 495, button_height), QColor(192, 192, 255), face_style_);
     connect(Command1[p], &QPushButton::clicked, this, [this, p] { on_Command1_clicked(p); });
     Command8[p] =
-        new_button(panel, indexed("Command8", p), utf8("設定"),
+        new_button(panel, indexed("Command8", p), to_qstring("設定"),
                    place(2760, 6240, 495, button_height), QColor(128, 255, 128), face_style_);
     connect(Command8[p], &QPushButton::clicked, this, [this, p] { on_Command8_clicked(p); });
 
-    new_caption(panel, utf8("扶養人数"), place(240, 6360, 735, caption_height), Qt::AlignHCenter)
+    new_caption(panel, to_qstring("扶養人数"), place(240, 6360, 735, caption_height),
+                Qt::AlignHCenter)
         ->setFont(font_named("ＭＳ ゴシック"));
     Combo3[p] =
         new_list(panel, indexed("Combo3", p), place(960, 6320, 495, list_height), dependents);
@@ -313,13 +315,13 @@ void Form1::build_panel(int p) {
     QComboBox* list = Combo3[p];
     connect(list->lineEdit(), &QLineEdit::editingFinished, this,
             [this, list] { on_list_edited(list); });
-    new_caption(panel, utf8("人"), place(1500, 6360, 255, caption_height))
+    new_caption(panel, to_qstring("人"), place(1500, 6360, 255, caption_height))
         ->setFont(font_named("ＭＳ ゴシック"));
 }
 
 void Form1::build_bottom_bar() {
     constexpr int bar = 7440;
-    Command3 = new_button(client, QStringLiteral("Command3"), utf8("画面印刷"),
+    Command3 = new_button(client, QStringLiteral("Command3"), to_qstring("画面印刷"),
                           place(120, bar, 975, button_height));
     connect(Command3, &QPushButton::clicked, this, [this] { on_Command3_clicked(); });
     struct button_place {
@@ -334,20 +336,20 @@ void Form1::build_bottom_bar() {
     }};
     for (int i = 0; i < int(print_buttons.size()); ++i) {
         const button_place& b = print_buttons[i];
-        Command4[i] = new_button(client, indexed("Command4", i), utf8(b.caption),
+        Command4[i] = new_button(client, indexed("Command4", i), to_qstring(b.caption),
                                  place(b.left, bar, b.width, button_height));
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { on_Command4_clicked(i); });
     }
-    Command5 = new_button(client, QStringLiteral("Command5"), utf8("確定"),
+    Command5 = new_button(client, QStringLiteral("Command5"), to_qstring("確定"),
                           place(5760, bar, 615, button_height));
     connect(Command5, &QPushButton::clicked, this, [this] { on_Command5_clicked(); });
 
-    Check4 = new QCheckBox(utf8("項目のロック"), client);
+    Check4 = new QCheckBox(to_qstring("項目のロック"), client);
     Check4->setObjectName(QStringLiteral("Check4"));
     Check4->setGeometry(place(6960, bar, 1455, caption_height));
     connect(Check4, &QCheckBox::clicked, this, [this] { on_Check4_clicked(); });
 
-    Command2 = new_button(client, QStringLiteral("Command2"), utf8("終了"),
+    Command2 = new_button(client, QStringLiteral("Command2"), to_qstring("終了"),
                           place(9600, bar, 855, button_height), QColor(0, 255, 0), face_style_);
     connect(Command2, &QPushButton::clicked, this, [this] { on_Command2_clicked(); });
 }

@@ -8,6 +8,7 @@
 #include "ui/form2.h"
 #include "ui/form4.h"
 #include "ui/message_box.h"
+#include "ui/text.h"
 
 // --- the settings dialog ---
 
@@ -42,7 +43,7 @@ void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every 
     if (!entries) {
         warn(this, QStringLiteral("注意"),
              QStringLiteral("ヘルプ用のファイルを読み込めませんでした。\n") +
-                 QString::fromStdString(entries.detail()));
+                 to_qstring(entries.detail()));
         return;
     }
     if (!entries->has_value()) {

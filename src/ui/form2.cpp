@@ -57,7 +57,7 @@ constexpr std::array<open_box, 2> part_boxes{{
 }};
 
 QLabel* new_label(QWidget* parent, const control_place& c, Qt::Alignment alignment) {
-    auto* label = new QLabel(utf8(c.text), parent);
+    auto* label = new QLabel(to_qstring(c.text), parent);
     label->setGeometry(place_of(c));
     label->setAlignment(alignment);
     return label;
@@ -91,7 +91,7 @@ private:
 };
 
 QGroupBox* new_frame(QWidget* parent, const char* name, const control_place& c) {
-    auto* frame = new captioned_frame(utf8(c.text), parent);
+    auto* frame = new captioned_frame(to_qstring(c.text), parent);
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(place_of(c));
     frame->setFont(font_named("ＭＳ ゴシック"));
@@ -140,14 +140,14 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     Frame2 = new_frame(this, "Frame2", premium_frame);
     Frame3 = new_frame(this, "Frame3", method_frame);
     for (int k = 0; k < 2; ++k) {
-        auto* insurance = new QRadioButton(utf8(class_options[k].text), Frame2);
+        auto* insurance = new QRadioButton(to_qstring(class_options[k].text), Frame2);
         insurance->setObjectName(indexed("Option3", k));
         insurance->setGeometry(place_of(class_options[k]));
         insurance->setFont(window_font());  // the frame's own font is for its caption
         connect(insurance, &QRadioButton::clicked, this, [this, k] { on_Option3_clicked(k); });
         Option3[k] = insurance;
 
-        auto* method = new QRadioButton(utf8(method_options[k].text), Frame3);
+        auto* method = new QRadioButton(to_qstring(method_options[k].text), Frame3);
         method->setObjectName(indexed("Option2", k));
         method->setGeometry(place_of(method_options[k]));
         method->setFont(font_named("ＭＳ ゴシック", 9));
@@ -157,7 +157,7 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     Option3[0]->setChecked(true);
     Option2[0]->setChecked(true);
 
-    Command1 = new_button(this, QStringLiteral("Command1"), utf8(close_button.text),
+    Command1 = new_button(this, QStringLiteral("Command1"), to_qstring(close_button.text),
                           place_of(close_button), close_cyan, face_style);
     connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
 

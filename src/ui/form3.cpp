@@ -94,14 +94,14 @@ QLineEdit* new_print_box(QWidget* panel, const QString& name, const QRect& where
 
 QLabel* new_label(QWidget* panel, const char* text, const box_place& where,
                   Qt::Alignment alignment = Qt::AlignLeft) {
-    return new_caption(panel, utf8(text), place(where.left, where.top, where.width, label_height),
-                       alignment);
+    return new_caption(panel, to_qstring(text),
+                       place(where.left, where.top, where.width, label_height), alignment);
 }
 
 // Puts `text` into a print box: whole, in a smaller font if need be, and from its first
 // character when even the smallest font cannot show all of it.
 void set_print_text(QLineEdit* box, const std::string& text) {
-    box->setText(text_of(text));
+    box->setText(to_qstring(text));
     box->setCursorPosition(0);
 }
 
@@ -143,7 +143,7 @@ void Form3::build_panel(int p) {
 
     Text10[p] = new_print_box(panel, indexed("Text10", p),
                               place(shop_name.left, shop_name.top, shop_name.width, box_height));
-    Text10[p]->setText(utf8("店名・事業名など"));
+    Text10[p]->setText(to_qstring("店名・事業名など"));
     Text11[p] =
         new_print_box(panel, indexed("Text11", p),
                       place(title.left, title.top, title.width, box_height), Qt::AlignHCenter);
@@ -156,7 +156,7 @@ void Form3::build_panel(int p) {
         new_print_box(panel, indexed("Text1", p),
                       place(employee_name.left, employee_name.top, employee_name.width, box_height),
                       Qt::AlignHCenter);
-    Text1[p]->setText(utf8("氏名"));
+    Text1[p]->setText(to_qstring("氏名"));
     Label1[p] = new_label(panel, "殿", honorific, Qt::AlignHCenter);
 
     std::vector<QLine> lines;
@@ -179,7 +179,7 @@ void Form3::build_panel(int p) {
                 panel, indexed(label_name, i),
                 place(row_label_left, tops[r], row_label_width, box_height), Qt::AlignLeft,
                 k == deductions_section && form1_index::always_grey_deduction_label(r));
-            labels[i]->setText(utf8(s.labels[r]));
+            labels[i]->setText(to_qstring(s.labels[r]));
             amounts[i] = new_print_box(panel, indexed(amount_name, i),
                                        place(amount_left, tops[r], amount_width, box_height),
                                        Qt::AlignRight);
@@ -190,7 +190,7 @@ void Form3::build_panel(int p) {
             new_print_box(panel, indexed("Text5", t),
                           place(total_label_left, s.total_top, total_label_width, box_height),
                           Qt::AlignLeft, true);
-        Text5[t]->setText(utf8(s.total_label));
+        Text5[t]->setText(to_qstring(s.total_label));
         Text4[t] = new_print_box(panel, indexed("Text4", t),
                                  place(total_left, s.total_top, total_width, box_height),
                                  Qt::AlignRight, true);
@@ -200,7 +200,7 @@ void Form3::build_panel(int p) {
     Text8[p] = new_print_box(panel, indexed("Text8", p),
                              place(total_label_left, net_pay_top, total_label_width, box_height),
                              Qt::AlignLeft, true);
-    Text8[p]->setText(utf8("差引支給額"));
+    Text8[p]->setText(to_qstring("差引支給額"));
     Text9[p] = new_print_box(panel, indexed("Text9", p),
                              place(total_left, net_pay_top, total_width, box_height),
                              Qt::AlignRight, true);
@@ -224,7 +224,7 @@ void Form3::show_texts(const print_texts& texts) {
     for (int p = 0; p < payslip_count; ++p) {
         const payslip& slip = texts.payslips[p];
         set_print_text(Text11[p], texts.title);
-        set_label_text(Label4[p], text_of(texts.period_line), font_named("ＭＳ Ｐゴシック"));
+        set_label_text(Label4[p], to_qstring(texts.period_line), font_named("ＭＳ Ｐゴシック"));
         set_print_text(Text10[p], slip.shop_name);
         set_print_text(Text1[p], slip.employee_name);
         set_print_text(Text8[p], slip.net_pay_label);
