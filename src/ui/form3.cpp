@@ -98,8 +98,9 @@ QLabel* new_label(QWidget* panel, const char* text, const box_place& where,
                        place(where.left, where.top, where.width, label_height), alignment);
 }
 
-// Puts `text` into a print box: whole, in a smaller font if need be, and from its first
-// character when even the smallest font cannot show all of it.
+// Puts `text` into a print box, showing it from its first character. The box itself draws a
+// text that does not fit in a smaller font (keep_figures_whole, keep_text_whole); this only
+// makes sure that a text even the smallest font cannot show whole starts at its beginning.
 void set_print_text(QLineEdit* box, const std::string& text) {
     box->setText(to_qstring(text));
     box->setCursorPosition(0);

@@ -106,7 +106,8 @@ private:
 };
 
 // An open box of lines, in pixels: down the left from the top, across the bottom and up the
-// right, and the top edge with a gap from `gap_left` to `gap_right` where a heading stands.
-// `corner_cut` cuts the lower right corner with a slanted line of that size (0 for none).
+// right, and the top edge broken by `gaps`, each a (from, to) pair of x positions, left to right,
+// where a heading or a column caption stands. `corner_cut` cuts the lower right corner with a
+// slanted line of that size (0 for none).
 void add_open_box(std::vector<QLine>& lines, int left, int top, int right, int bottom,
                   const std::vector<std::pair<int, int>>& gaps, int corner_cut = 0);
