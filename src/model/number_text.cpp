@@ -10,12 +10,21 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Blanks, tabs and line feeds may stand anywhere inside a typed number ("100 000" is 100000).
 bool is_skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool is_all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
 
 std::string half_width(std::string_view text) {
     std::string out;
@@ -47,17 +56,6 @@ std::string half_width(std::string_view text) {
     }
     return out;
 }
-
-namespace {
-
-std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 double leading_number(std::string_view text) {
     // Gather the number's characters without the skipped blanks, then convert them in one go so
@@ -139,7 +137,7 @@ double leading_number(std::string_view text) {
     return negative ? -value : value;
 }
 
-double amount_value(std::string_view text) { return leading_number(half_width(trim_blanks(text))); }
+double amount_value(std::string_view text) { return leading_number(half_width(trimmed(text))); }
 
 std::string number_text(double value, int digits) {
     if (value == 0) return "0";
