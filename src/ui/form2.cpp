@@ -19,13 +19,8 @@ const QColor close_cyan(128, 255, 255);
 
 constexpr int dialog_width = 5700, dialog_height = 4005;
 
-struct control_place {
-    int left, top, width, height;
-    const char* text;
-};
-
-constexpr control_place shop_box{720, 120, 1815, 270, ""};
-constexpr control_place name_box{2880, 120, 1455, 270, ""};
+constexpr control_place shop_box{720, 120, 1815, 270};
+constexpr control_place name_box{2880, 120, 1455, 270};
 constexpr std::array<control_place, 2> headings{{
     {960, 600, 735, 255, "雇用保険"},
     {960, 2280, 615, 255, "所得税"},

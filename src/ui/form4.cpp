@@ -17,13 +17,8 @@ namespace {
 
 constexpr int client_width = 8610, client_height = 8310;
 
-struct control_place {
-    int left, top, width, height;
-    const char* text;
-};
-
 constexpr control_place title{480, 360, 1335, 255, "ヘルプの画面"};  // Label1
-constexpr control_place entries_list{480, 600, 7575, 4740, ""};      // List1
+constexpr control_place entries_list{480, 600, 7575, 4740};          // List1
 constexpr std::array<control_place, 3> notes{{
     // Label2
     {720, 5520, 5535, 495,
@@ -39,7 +34,7 @@ constexpr std::array<control_place, 3> notes{{
      "することが出来るバージョン）をダウンロードすることも出来ます。"},
 }};
 // Text1 spans the notes' width, so that the address of the page beside the program shows whole.
-constexpr control_place address_box{720, 7680, 5535, 270, ""};
+constexpr control_place address_box{720, 7680, 5535, 270};
 constexpr control_place end_button{7440, 7320, 735, 375, "終了"};  // Command1
 
 QLabel* new_note(QWidget* parent, const char* name, const control_place& c) {

@@ -30,6 +30,12 @@ QFont font_that_fits(const QFont& base, const QString& text, int room) {
     return font;
 }
 
+void show_in_front(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void when_framed(QWidget* window, std::function<void()> then, int tries_left) {
     if (window->frameGeometry() != window->geometry()) {
         then();
