@@ -181,6 +181,35 @@ void Form1::build_top_bar() {
     connect(Command10, &QPushButton::clicked, this, [this] { on_Command10_clicked(); });
 }
 
+namespace {
+
+// A section's caption, as wide as its text so that its background hides no more of the frame
+// line than the gap the line leaves for it, and its two column captions; then the open box of
+// lines around the section with gaps for all three.
+void add_section_captions(QWidget* panel, const section_place& s, std::vector<QLine>& lines) {
+    QLabel* caption = new_caption(panel, to_qstring(s.caption),
+                                  place(section_caption_left, s.caption_top, 0, caption_height));
+    const int caption_width = caption->fontMetrics().horizontalAdvance(caption->text());
+    caption->resize(caption_width + 2, caption->height());
+    std::vector<std::pair<int, int>> gaps{
+        {px(section_caption_left) - 4, px(section_caption_left) + caption_width + 4}};
+    for (int c = 0; c < 2; ++c) {
+        const QString two = to_qstring(s.columns[c]);
+        // Two lines of the stand-in font need a pixel or two more than the layout's 375 twips;
+        // the caption grows downwards, where the first row leaves room.
+        QRect where = place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
+                            column_caption_height);
+        where.setHeight(std::max(where.height(), 2 * panel->fontMetrics().lineSpacing() + 1));
+        new_caption(panel, two.left(1) + u'\n' + two.mid(1), where, Qt::AlignHCenter);
+        gaps.emplace_back(px(column_caption_lefts[c]),
+                          px(column_caption_lefts[c] + column_caption_width));
+    }
+    add_open_box(lines, px(section_left), px(s.top), px(section_right), px(s.bottom), gaps,
+                 px(corner_cut));
+}
+
+}  // namespace
+
 void Form1::build_panel(int p) {
     auto* panel = new QFrame(client);
     panel->setObjectName(indexed("Frame1", p));
@@ -192,8 +221,20 @@ void Form1::build_panel(int p) {
     panel->setAutoFillBackground(true);
     Frame1[p] = panel;
 
-    // In the left panel the shop and employee names sit further left, the name box wider. Their
-    // captions stand on the boxes' top edges, tall enough for the whole of their characters.
+    build_names(p, panel);
+    std::vector<QLine> lines;
+    for (int k : {earnings_section, deductions_section}) {
+        add_section_captions(panel, sections[k], lines);
+        for (int r = 0; r < row_count; ++r) build_row(p, k, r, panel);
+        build_total(p, k, panel);
+    }
+    new line_drawing(std::move(lines), panel);
+    build_net_pay_and_commands(p, panel);
+}
+
+// The shop and employee names. In the left panel they sit further left, the name box wider.
+// Their captions stand on the boxes' top edges, tall enough for the whole of their characters.
+void Form1::build_names(int p, QWidget* panel) {
     const int shop_left = p == 0 ? 120 : 240;
     const int name_left = p == 0 ? 1920 : 2040;
     const int name_width = p == 0 ? 1335 : 1215;
@@ -212,84 +253,58 @@ void Form1::build_panel(int p) {
     Text10[p] = new_box(panel, indexed("Text10", p), place(shop_left, names_top, 1695, box_height));
     Text1[p] =
         new_box(panel, indexed("Text1", p), place(name_left, names_top, name_width, box_height));
+}
 
-    std::vector<QLine> lines;
-    for (int k = 0; k < 2; ++k) {
-        const section_place& s = sections[k];
-        // The section caption is as wide as its text, so that its background hides no more of
-        // the frame line than the gap the line leaves for it.
-        QLabel* caption =
-            new_caption(panel, to_qstring(s.caption),
-                        place(section_caption_left, s.caption_top, 0, caption_height));
-        const int caption_width = caption->fontMetrics().horizontalAdvance(caption->text());
-        caption->resize(caption_width + 2, caption->height());
-        std::vector<std::pair<int, int>> gaps{
-            {px(section_caption_left) - 4, px(section_caption_left) + caption_width + 4}};
-        for (int c = 0; c < 2; ++c) {
-            const QString two = to_qstring(s.columns[c]);
-            // Two lines of the stand-in font need a pixel or two more than the layout's 375
-            // twips; the caption grows downwards, where the first row leaves room.
-            QRect where = place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
-                                column_caption_height);
-            where.setHeight(std::max(where.height(), 2 * panel->fontMetrics().lineSpacing() + 1));
-            new_caption(panel, two.left(1) + u'\n' + two.mid(1), where, Qt::AlignHCenter);
-            gaps.emplace_back(px(column_caption_lefts[c]),
-                              px(column_caption_lefts[c] + column_caption_width));
-        }
-        add_open_box(lines, px(section_left), px(s.top), px(section_right), px(s.bottom), gaps,
-                     px(corner_cut));
+// Row r of section k: its label, its amount and its two flag boxes.
+void Form1::build_row(int p, int k, int r, QWidget* panel) {
+    const bool earnings = k == earnings_section;
+    const int top = earnings ? earnings_tops[r] : deduction_tops[r];
+    const int i = form1_index::row(p, r);
+    const char* label_name = earnings ? "Text2" : "Text6";
+    const QRect label_place = place(row_label_left, top, row_label_width, box_height);
+    QLineEdit* label = !earnings && form1_index::always_grey_deduction_label(r)
+                           ? new_grey_box(panel, indexed(label_name, i), label_place)
+                           : new_box(panel, indexed(label_name, i), label_place);
+    (earnings ? Text2 : Text6)[i] = label;
 
-        const auto& tops = k == earnings_section ? earnings_tops : deduction_tops;
-        auto& labels = k == earnings_section ? Text2 : Text6;
-        auto& amounts = k == earnings_section ? Text3 : Text7;
-        auto& flags = k == earnings_section ? Check1 : Check2;
-        const char* label_name = k == earnings_section ? "Text2" : "Text6";
-        const char* amount_name = k == earnings_section ? "Text3" : "Text7";
-        const char* flag_name = k == earnings_section ? "Check1" : "Check2";
-        for (int r = 0; r < row_count; ++r) {
-            const int i = form1_index::row(p, r);
-            const QRect label_place = place(row_label_left, tops[r], row_label_width, box_height);
-            labels[i] = k == deductions_section && form1_index::always_grey_deduction_label(r)
-                            ? new_grey_box(panel, indexed(label_name, i), label_place)
-                            : new_box(panel, indexed(label_name, i), label_place);
-            amounts[i] =
-                new_box(panel, indexed(amount_name, i),
-                        place(amount_left, tops[r], amount_width, box_height), Qt::AlignRight);
-            keep_figures_whole(amounts[i]);
-            // The tax and the premium carry the law they were worked out by until the user
-            // types over them.
-            if (k == deductions_section && r <= 1) {
-                QLineEdit* figure = amounts[i];
-                connect(figure, &QLineEdit::textEdited, this,
-                        [figure] { set_figure_note(figure, {}); });
-            }
-            for (int c = 0; c < 2; ++c) {
-                const int f = form1_index::flag(p, c, r);
-                auto* flag = new QCheckBox(panel);
-                flag->setObjectName(indexed(flag_name, f));
-                flag->setGeometry(place(flag_lefts[c], tops[r], flag_width, flag_height));
-                flag->setStyle(flag_style_);
-                if (k == deductions_section && form1_index::always_disabled_deduction_flag(c, r))
-                    flag->setEnabled(false);
-                if (k == earnings_section)
-                    connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check1_clicked(f); });
-                else
-                    connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check2_clicked(f); });
-                flags[f] = flag;
-            }
-        }
-        const int total_top = k == earnings_section ? gross_top : deduction_total_top;
-        const int t =
-            k == earnings_section ? form1_index::gross[p] : form1_index::deduction_total[p];
-        Text5[t] = new_grey_box(panel, indexed("Text5", t),
-                                place(total_label_left, total_top, total_label_width, box_height));
-        Text4[t] =
-            new_grey_box(panel, indexed("Text4", t),
-                         place(total_left, total_top, total_width, box_height), Qt::AlignRight);
-        keep_figures_whole(Text4[t]);
+    QLineEdit* amount = new_box(panel, indexed(earnings ? "Text3" : "Text7", i),
+                                place(amount_left, top, amount_width, box_height), Qt::AlignRight);
+    keep_figures_whole(amount);
+    // The tax and the premium carry the law they were worked out by until the user types over
+    // them.
+    if (!earnings && r <= 1)
+        connect(amount, &QLineEdit::textEdited, this, [amount] { set_figure_note(amount, {}); });
+    (earnings ? Text3 : Text7)[i] = amount;
+
+    for (int c = 0; c < 2; ++c) {
+        const int f = form1_index::flag(p, c, r);
+        auto* flag = new QCheckBox(panel);
+        flag->setObjectName(indexed(earnings ? "Check1" : "Check2", f));
+        flag->setGeometry(place(flag_lefts[c], top, flag_width, flag_height));
+        flag->setStyle(flag_style_);
+        if (!earnings && form1_index::always_disabled_deduction_flag(c, r)) flag->setEnabled(false);
+        if (earnings)
+            connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check1_clicked(f); });
+        else
+            connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check2_clicked(f); });
+        (earnings ? Check1 : Check2)[f] = flag;
     }
-    new line_drawing(std::move(lines), panel);
+}
 
+// Section k's total, with its label: the gross pay or the deduction total.
+void Form1::build_total(int p, int k, QWidget* panel) {
+    const bool earnings = k == earnings_section;
+    const int top = earnings ? gross_top : deduction_total_top;
+    const int t = earnings ? form1_index::gross[p] : form1_index::deduction_total[p];
+    Text5[t] = new_grey_box(panel, indexed("Text5", t),
+                            place(total_label_left, top, total_label_width, box_height));
+    Text4[t] = new_grey_box(panel, indexed("Text4", t),
+                            place(total_left, top, total_width, box_height), Qt::AlignRight);
+    keep_figures_whole(Text4[t]);
+}
+
+// The net pay with its label, 計算 and 設定, and the dependents list.
+void Form1::build_net_pay_and_commands(int p, QWidget* panel) {
     Text8[p] = new_grey_box(panel, indexed("Text8", p),
                             place(total_label_left, net_pay_top, total_label_width, box_height));
     Text9[p] =
