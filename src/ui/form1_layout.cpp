@@ -28,11 +28,12 @@ constexpr int list_height = 300;
 // --- top bar, all at top 120 ---
 constexpr int top_bar = 120;
 
-struct caption_place {
+// A control in a line of controls that share one top: its left edge, its width and its text.
+struct line_place {
     int left, width;
     const char* text;
 };
-constexpr std::array<caption_place, 8> top_captions{{
+constexpr std::array<line_place, 8> top_captions{{
     {1110, 255, "年"},
     {1935, 735, "月分給与"},
     {3360, 255, "自"},
@@ -166,7 +167,7 @@ void Form1::build_top_bar() {
     for (QComboBox* list : {Combo1, Combo2})
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });
-    for (const caption_place& c : top_captions)
+    for (const line_place& c : top_captions)
         new_caption(client, to_qstring(c.text), place(c.left, top_bar, c.width, caption_height));
     for (const period_place& b : period_boxes)
         Text11[b.index] = new_box(client, indexed("Text11", b.index),
@@ -240,8 +241,8 @@ void Form1::build_names(int p, QWidget* panel) {
     const int name_width = p == 0 ? 1335 : 1215;
     const QFont small = font_named("ＭＳ Ｐゴシック");
     const int caption_pixels = QFontMetrics(small).height();
-    for (const auto& [left, width, text] : {caption_place{shop_left, 1215, "店名・事業名など"},
-                                            caption_place{name_left, 855, "氏名"}}) {
+    for (const auto& [left, width, text] :
+         {line_place{shop_left, 1215, "店名・事業名など"}, line_place{name_left, 855, "氏名"}}) {
         // The stand-in font is a little wider than the one the layout was drawn with: the
         // caption grows to its text rather than lose its last character.
         const int text_width = QFontMetrics(small).horizontalAdvance(to_qstring(text)) + 2;
@@ -339,19 +340,15 @@ void Form1::build_bottom_bar() {
     Command3 = new_button(client, QStringLiteral("Command3"), to_qstring("画面印刷"),
                           place(120, bar, 975, button_height));
     connect(Command3, &QPushButton::clicked, this, [this] { on_Command3_clicked(); });
-    struct button_place {
-        int left, width;
-        const char* caption;
-    };
-    constexpr std::array<button_place, 4> print_buttons{{
+    constexpr std::array<line_place, 4> print_buttons{{
         {1320, 975, "全部印刷"},
         {2520, 735, "左印刷"},
         {3480, 735, "中印刷"},
         {4440, 735, "右印刷"},
     }};
     for (int i = 0; i < int(print_buttons.size()); ++i) {
-        const button_place& b = print_buttons[i];
-        Command4[i] = new_button(client, indexed("Command4", i), to_qstring(b.caption),
+        const line_place& b = print_buttons[i];
+        Command4[i] = new_button(client, indexed("Command4", i), to_qstring(b.text),
                                  place(b.left, bar, b.width, button_height));
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { on_Command4_clicked(i); });
     }
