@@ -66,7 +66,14 @@ const edition_table* table_of(tax_edition edition, const pay_tables& tables) {
     return nullptr;
 }
 
-// The sum of the amounts whose flag in `column` is ticked, in double precision.
+// Sums of single-precision amounts are kept in double precision throughout.
+double sum_of(const std::array<float, row_count>& amounts) {
+    double sum = 0;
+    for (float amount : amounts) sum += amount;
+    return sum;
+}
+
+// The sum of the amounts whose flag in `column` is ticked.
 double ticked_sum(const std::array<payslip_row, row_count>& rows,
                   const std::array<float, row_count>& amounts, int column) {
     double sum = 0;
@@ -140,10 +147,7 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
     payslip out = slip;
     std::array<float, row_count> e{};
     if (!read_amounts(out.earnings, e)) return refused(calc_note::amount_out_of_range);
-    // Sums of single-precision amounts are kept in double precision throughout.
-    double gross = 0;
-    for (float amount : e) gross += amount;
-    out.gross_total = number_text(gross, 15);
+    out.gross_total = number_text(sum_of(e), 15);
 
     const double insurable_wage = ticked_sum(out.earnings, e, insurable);
     if (!first_rules && std::fabs(insurable_wage) >= largest_exact_amount)
