@@ -107,9 +107,24 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(px(dialog_width), px(dialog_height));
 
+    build_names_and_headings();
+    build_options();
+
     auto* face_style = new button_face_style;
     face_style->setParent(this);
+    Command1 = new_button(this, QStringLiteral("Command1"), to_qstring(close_button.text),
+                          place_of(close_button), close_cyan, face_style);
+    connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
 
+    std::vector<QLine> lines;
+    for (const open_box& b : part_boxes)
+        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
+                     {{px(b.gap_left), px(b.gap_right)}});
+    new line_drawing(std::move(lines), this);
+}
+
+// The payslip's two names, the two parts' headings and the captions that lead into the frames.
+void Form2::build_names_and_headings() {
     for (QLineEdit** box : {&Text1, &Text2}) {
         const bool shop = box == &Text1;
         *box = new_box(this, shop ? QStringLiteral("Text1") : QStringLiteral("Text2"),
@@ -131,7 +146,10 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     Label4 = new_label(this, question, Qt::AlignLeft | Qt::AlignTop);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(font_named("ＭＳ ゴシック"));
+}
 
+// The two frames and their option buttons, the first of each chosen.
+void Form2::build_options() {
     Frame2 = new_frame(this, "Frame2", premium_frame);
     Frame3 = new_frame(this, "Frame3", method_frame);
     for (int k = 0; k < 2; ++k) {
@@ -151,16 +169,6 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     }
     Option3[0]->setChecked(true);
     Option2[0]->setChecked(true);
-
-    Command1 = new_button(this, QStringLiteral("Command1"), to_qstring(close_button.text),
-                          place_of(close_button), close_cyan, face_style);
-    connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
-
-    std::vector<QLine> lines;
-    for (const open_box& b : part_boxes)
-        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
-                     {{px(b.gap_left), px(b.gap_right)}});
-    new line_drawing(std::move(lines), this);
 }
 
 void Form2::show_payslip(int payslip, std::int16_t a_b, std::int16_t jido_hyo,

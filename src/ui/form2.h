@@ -49,6 +49,9 @@ public:
     QPushButton* Command1 = nullptr;         // "閉じる"
 
 private:
+    void build_names_and_headings();
+    void build_options();
+
     void on_Option3_clicked(int k);
     void on_Option2_clicked(int k);
     void on_Command1_clicked();
