@@ -4,18 +4,28 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Blanks, tabs and line feeds may stand anywhere inside a typed number ("100 000" is 100000).
 bool is_skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool is_all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
 
 std::string half_width(std::string_view text) {
     std::string out;
@@ -50,31 +60,26 @@ std::string half_width(std::string_view text) {
 
 namespace {
 
-std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
-double leading_number(std::string_view text) {
-    // Gather the number's characters without the skipped blanks, then convert them in one go so
-    // that the value is the double nearest to the decimal number, whatever the locale.
-    std::string mantissa;  // digits and at most one "."
-    std::string exponent;  // digits of the exponent, without its sign
+// The characters of a number, gathered without the blanks that may stand among them.
+struct number_parts {
     bool negative = false;
+    std::string mantissa;  // digits and at most one "."
     bool exponent_negative = false;
-    bool has_digit = false;
+    std::string exponent;  // digits of the exponent, without its sign
+};
 
+// The parts of the number `text` starts with (sign, digits, one ".", exponent E or D), skipping
+// blanks anywhere; nullopt when no digit comes before anything else.
+std::optional<number_parts> leading_parts(std::string_view text) {
+    number_parts n;
+    bool has_digit = false;
     std::size_t i = 0;
     auto skip = [&] {
         while (i < text.size() && is_skipped(text[i])) ++i;
     };
     skip();
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        n.negative = text[i] == '-';
         ++i;
     }
     bool seen_point = false;
@@ -83,16 +88,16 @@ double leading_number(std::string_view text) {
         if (i >= text.size()) break;
         const char c = text[i];
         if (is_digit(c)) {
-            mantissa += c;
+            n.mantissa += c;
             has_digit = true;
         } else if (c == '.' && !seen_point) {
-            mantissa += c;
+            n.mantissa += c;
             seen_point = true;
         } else {
             break;
         }
     }
-    if (!has_digit) return 0;
+    if (!has_digit) return std::nullopt;
 
     if (i < text.size()) {
         const char c = text[i];
@@ -100,46 +105,59 @@ double leading_number(std::string_view text) {
             ++i;
             skip();
             if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-                exponent_negative = text[i] == '-';
+                n.exponent_negative = text[i] == '-';
                 ++i;
             }
             for (;; ++i) {
                 skip();
                 if (i >= text.size() || !is_digit(text[i])) break;
-                exponent += text[i];
+                n.exponent += text[i];
             }
         }
     }
+    return n;
+}
 
-    std::string number = mantissa;
-    if (!exponent.empty()) {
-        number += exponent_negative ? "e-" : "e";
-        number += exponent;
+// The size of a number too large or too small for a double: infinity or 0, told apart by the
+// decimal exponent of its first significant digit (the exponent text is capped so that it cannot
+// overflow).
+double beyond_double(const number_parts& n) {
+    long long exp10 = 0;
+    for (char c : n.exponent) exp10 = std::min(exp10 * 10 + (c - '0'), 1'000'000'000LL);
+    if (n.exponent_negative) exp10 = -exp10;
+    const std::string& mantissa = n.mantissa;
+    const auto point = mantissa.find('.');
+    const std::string_view whole =
+        std::string_view(mantissa).substr(0, point == std::string::npos ? mantissa.size() : point);
+    const auto first_whole = whole.find_first_not_of('0');
+    if (first_whole != std::string_view::npos) {
+        exp10 += static_cast<long long>(whole.size() - first_whole) - 1;
+    } else {
+        const std::string_view fraction = std::string_view(mantissa).substr(point + 1);
+        exp10 -= static_cast<long long>(fraction.find_first_not_of('0')) + 1;
+    }
+    return exp10 > 0 ? HUGE_VAL : 0.0;
+}
+
+}  // namespace
+
+double leading_number(std::string_view text) {
+    const std::optional<number_parts> n = leading_parts(text);
+    if (!n) return 0;
+    // The gathered characters are converted in one go, so that the value is the double nearest
+    // to the decimal number, whatever the locale.
+    std::string number = n->mantissa;
+    if (!n->exponent.empty()) {
+        number += n->exponent_negative ? "e-" : "e";
+        number += n->exponent;
     }
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: tell the two apart by the decimal exponent of
-        // the first significant digit (the exponent text is capped so that it cannot overflow).
-        long long exp10 = 0;
-        for (char c : exponent) exp10 = std::min(exp10 * 10 + (c - '0'), 1'000'000'000LL);
-        if (exponent_negative) exp10 = -exp10;
-        const auto point = mantissa.find('.');
-        const std::string_view whole = std::string_view(mantissa).substr(
-            0, point == std::string::npos ? mantissa.size() : point);
-        const auto first_whole = whole.find_first_not_of('0');
-        if (first_whole != std::string_view::npos) {
-            exp10 += static_cast<long long>(whole.size() - first_whole) - 1;
-        } else {
-            const std::string_view fraction = std::string_view(mantissa).substr(point + 1);
-            exp10 -= static_cast<long long>(fraction.find_first_not_of('0')) + 1;
-        }
-        value = exp10 > 0 ? HUGE_VAL : 0.0;
-    }
-    return negative ? -value : value;
+    if (error == std::errc::result_out_of_range) value = beyond_double(*n);
+    return n->negative ? -value : value;
 }
 
-double amount_value(std::string_view text) { return leading_number(half_width(trim_blanks(text))); }
+double amount_value(std::string_view text) { return leading_number(half_width(trimmed(text))); }
 
 std::string number_text(double value, int digits) {
     if (value == 0) return "0";

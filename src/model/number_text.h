@@ -11,6 +11,14 @@
 // character stays as it is. "３１" gives "31".
 [[nodiscard]] std::string half_width(std::string_view utf8);
 
+// True for an ASCII digit, 0 to 9, whatever the locale.
+[[nodiscard]] constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// True when `text` holds at least one character and nothing but ASCII digits.
+[[nodiscard]] bool is_all_digits(std::string_view text);
+
+// `text` without the characters of `blanks` at either end.
+[[nodiscard]] std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
+
 // The number an amount text stands for: blanks trimmed, full-width forms made half-width, then
 // the leading number (sign, digits, one ".", exponent E or D). No leading number gives 0.
 [[nodiscard]] double amount_value(std::string_view text);

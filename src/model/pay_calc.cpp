@@ -66,6 +66,63 @@ const edition_table* table_of(tax_edition edition, const pay_tables& tables) {
     return nullptr;
 }
 
+// Sums of single-precision amounts are kept in double precision throughout.
+double sum_of(const std::array<float, row_count>& amounts) {
+    double sum = 0;
+    for (float amount : amounts) sum += amount;
+    return sum;
+}
+
+// The sum of the amounts whose flag in `column` is ticked.
+double ticked_sum(const std::array<payslip_row, row_count>& rows,
+                  const std::array<float, row_count>& amounts, int column) {
+    double sum = 0;
+    for (int r = 0; r < row_count; ++r)
+        if (ticked(rows[r], column)) sum += amounts[r];
+    return sum;
+}
+
+// The tax a calculation found, and how.
+struct tax_lookup {
+    double tax = 0;
+    bool by_formula = false;  // a formula row above an edition's table gave it
+    bool over_limit = false;  // the base lies at or above gensen.csv's limit: the tax is 0
+};
+
+// The tax by the program's first rules: the 2009 special rule, or gensen.csv (null when it could
+// not be loaded, which gives no tax).
+tax_lookup first_rules_tax(double base, float fuyo, bool by_table, const tax_table* gensen) {
+    if (!by_table) return {special_rule_tax(base, fuyo)};
+    if (gensen == nullptr) return {};
+    // Looked up even when row 1 keeps a typed figure, so that a base beyond the table is always
+    // reported.
+    const table_tax_result looked_up = table_tax(base, fuyo, *gensen);
+    return {looked_up.tax, false, looked_up.over_limit};
+}
+
+// The tax by an edition from 2020: its special rule, or its table (null when it could not be
+// loaded, which gives no tax).
+tax_lookup edition_tax(tax_edition edition, double base, float fuyo, bool by_table,
+                       const edition_table* table) {
+    // The dependents count is a whole list position; a stored count beyond the list keeps its
+    // size for the special rule and finds no column in the table.
+    const int dependents = static_cast<int>(fuyo);
+    if (!by_table) return {static_cast<double>(edition_rule_tax(edition, base, dependents))};
+    if (table == nullptr) return {};
+    const edition_table_result looked_up = edition_table_tax(*table, base, dependents);
+    return {static_cast<double>(looked_up.tax), looked_up.by_formula};
+}
+
+// The deduction total, read from the texts as they now stand at full precision, and the net pay
+// from the two totals' texts.
+void write_totals(payslip& out) {
+    double deduction_total = 0;
+    for (const payslip_row& row : out.deductions) deduction_total += amount_value(row.amount);
+    out.deduction_total = number_text(deduction_total, 15);
+    const double net = leading_number(out.gross_total) - leading_number(out.deduction_total);
+    out.net_pay = number_text(net, 15);
+}
+
 }  // namespace
 
 calculation_result calculate_payslip(const payslip& slip, pay_month month, std::int16_t a_b,
@@ -74,104 +131,54 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
     result.slip = slip;
     result.fuyo = slip.dependents_index < 0 ? 0.0f : static_cast<float>(slip.dependents_index);
     result.law = law_for(month.year_index, month.month_index, a_b);
-    const float fuyo = result.fuyo;
     const pay_law& law = result.law;
     const bool first_rules = law.tax == tax_edition::heisei21;
     const edition_table* table = table_of(law.tax, tables);
+    const auto refused = [&result](calc_note why) {
+        result.note = why;
+        return result;  // the payslip unchanged
+    };
 
     const bool tax_by_table = jido_hyo != 0;
     const bool write_tax = ticked(slip.deductions[0], calculate);
     const bool table_loaded = first_rules ? tables.gensen != nullptr : table != nullptr;
-    if (tax_by_table && write_tax && !table_loaded) {
-        result.note = calc_note::table_unavailable;
-        return result;
-    }
+    if (tax_by_table && write_tax && !table_loaded) return refused(calc_note::table_unavailable);
 
     payslip out = slip;
     std::array<float, row_count> e{};
-    if (!read_amounts(out.earnings, e)) {
-        result.note = calc_note::amount_out_of_range;
-        return result;
-    }
+    if (!read_amounts(out.earnings, e)) return refused(calc_note::amount_out_of_range);
+    out.gross_total = number_text(sum_of(e), 15);
 
-    // Sums of single-precision amounts are kept in double precision throughout.
-    double gross = 0;
-    for (float amount : e) gross += amount;
-    out.gross_total = number_text(gross, 15);
-
-    double insurable_wage = 0;
-    for (int r = 0; r < row_count; ++r)
-        if (ticked(out.earnings[r], insurable)) insurable_wage += e[r];
-    if (!first_rules && std::fabs(insurable_wage) >= largest_exact_amount) {
-        result.note = calc_note::amount_out_of_range;
-        return result;
-    }
-    const double premium = premium_of(insurable_wage, law.premium);
+    const double insurable_wage = ticked_sum(out.earnings, e, insurable);
+    if (!first_rules && std::fabs(insurable_wage) >= largest_exact_amount)
+        return refused(calc_note::amount_out_of_range);
     const bool write_premium = ticked(out.deductions[1], calculate);
-    if (write_premium) out.deductions[1].amount = number_text(premium, 15);
+    if (write_premium)
+        out.deductions[1].amount = number_text(premium_of(insurable_wage, law.premium), 15);
 
     // Row 1 is read before the new tax is written: with its deduct flag ticked, last time's tax
     // is what comes off the taxable pay.
     std::array<float, row_count> d{};
-    if (!read_amounts(out.deductions, d)) {
-        result.note = calc_note::amount_out_of_range;
-        return result;
-    }
+    if (!read_amounts(out.deductions, d)) return refused(calc_note::amount_out_of_range);
+    const double base =
+        ticked_sum(out.earnings, e, taxable) - ticked_sum(out.deductions, d, deduct);
+    if (!first_rules && base >= largest_exact_amount)
+        return refused(calc_note::amount_out_of_range);
 
-    double taxable_sum = 0;
-    for (int r = 0; r < row_count; ++r)
-        if (ticked(out.earnings[r], taxable)) taxable_sum += e[r];
-    double deductible_sum = 0;
-    for (int r = 0; r < row_count; ++r)
-        if (ticked(out.deductions[r], deduct)) deductible_sum += d[r];
-    const double base = taxable_sum - deductible_sum;
-    if (!first_rules && base >= largest_exact_amount) {
-        result.note = calc_note::amount_out_of_range;
-        return result;
-    }
-
-    double tax = 0;
-    bool by_formula = false, over_limit = false;
-    if (first_rules) {
-        if (!tax_by_table) {
-            tax = special_rule_tax(base, fuyo);
-        } else if (tables.gensen != nullptr) {
-            // Looked up even when row 1 keeps a typed figure, so that a base beyond the table is
-            // always reported.
-            const table_tax_result looked_up = table_tax(base, fuyo, *tables.gensen);
-            tax = looked_up.tax;
-            over_limit = looked_up.over_limit;
-            if (looked_up.over_limit) {
-                result.note = calc_note::over_table_limit;
-                result.shown_at_warning = out;  // what the boxes hold while the warning is up
-            }
-        }
-    } else {
-        // The dependents count is a whole list position; a stored count beyond the list keeps its
-        // size for the special rule and finds no column in the table.
-        const int dependents = static_cast<int>(fuyo);
-        if (!tax_by_table) {
-            tax = static_cast<double>(edition_rule_tax(law.tax, base, dependents));
-        } else if (table != nullptr) {
-            const edition_table_result looked_up = edition_table_tax(*table, base, dependents);
-            tax = static_cast<double>(looked_up.tax);
-            by_formula = looked_up.by_formula;
-        }
+    const tax_lookup tax = first_rules
+                               ? first_rules_tax(base, result.fuyo, tax_by_table, tables.gensen)
+                               : edition_tax(law.tax, base, result.fuyo, tax_by_table, table);
+    if (tax.over_limit) {
+        result.note = calc_note::over_table_limit;
+        result.shown_at_warning = out;  // what the boxes hold while the warning is up
     }
     if (write_tax) {
-        out.deductions[0].amount = number_text(tax, 15);  // a tax of 0 shows "0"
-        result.tax_law = tax_law_text(law, tax_by_table, table, by_formula, over_limit);
+        out.deductions[0].amount = number_text(tax.tax, 15);  // a tax of 0 shows "0"
+        result.tax_law = tax_law_text(law, tax_by_table, table, tax.by_formula, tax.over_limit);
     }
     if (write_premium) result.premium_law = premium_text(law.premium);
 
-    // The total is read from the texts as they now stand, at full precision.
-    double deduction_total = 0;
-    for (const payslip_row& row : out.deductions) deduction_total += amount_value(row.amount);
-    out.deduction_total = number_text(deduction_total, 15);
-
-    const double net = leading_number(out.gross_total) - leading_number(out.deduction_total);
-    out.net_pay = number_text(net, 15);
-
+    write_totals(out);
     result.slip = std::move(out);
     return result;
 }

@@ -34,6 +34,12 @@ payslip_workspace initial_workspace() {
     return ws;
 }
 
+const char* payslip_name(int index) {
+    assert(index >= 0 && index < payslip_count);
+    constexpr std::array<const char*, payslip_count> names{"左の明細", "中の明細", "右の明細"};
+    return names[index];
+}
+
 std::int16_t& a_b(payslip_workspace& ws, int index) {
     assert(index >= 0 && index < payslip_count);
     return ws.*a_b_fields[index];

@@ -69,6 +69,9 @@ struct payslip_workspace {
     bool operator==(const payslip_workspace&) const = default;
 };
 
+// How messages name payslip index 0..2: "左の明細", "中の明細", "右の明細".
+[[nodiscard]] const char* payslip_name(int index);
+
 // The workspace of a first start: the initial texts, rows, flags and settings.
 [[nodiscard]] payslip_workspace initial_workspace();
 

@@ -10,12 +10,7 @@
 namespace {
 
 // A period text as it prints: half-width, without blanks around it ("　１２ " gives "12").
-std::string period_part(std::string_view text) {
-    const std::string half = half_width(text);
-    const std::size_t first = half.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return half.substr(first, half.find_last_not_of(' ') - first + 1);
-}
+std::string period_part(std::string_view text) { return std::string(trimmed(half_width(text))); }
 
 bool starts_with_at(std::string_view text, std::size_t at, std::string_view part) {
     return text.substr(at, part.size()) == part;

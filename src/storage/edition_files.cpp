@@ -7,24 +7,11 @@
 
 #include "model/number_text.h"
 #include "storage/field_file.h"
-#include "storage/shift_jis.h"
 
 namespace {
 
 constexpr int dependents_columns = 8;
 constexpr int largest_digits = 12;  // up to 999,999,999,999 yen: room to spare, no overflow
-
-// A field as the user would recognise it in a message.
-std::string shown(std::string_view field) {
-    const std::optional<std::string> text = from_shift_jis(field);
-    return "（「" + text.value_or("?") + "」）";
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 struct csv_line {
     int number = 0;  // 1 for the file's first line
@@ -42,11 +29,11 @@ std::vector<csv_line> lines_of(std::string_view bytes) {
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (trimmed(line).empty()) continue;
+        if (trimmed(line, " \t").empty()) continue;
         csv_line l{number, {}};
         for (std::size_t start = 0;;) {
             const std::size_t comma = line.find(',', start);
-            l.fields.push_back(trimmed(line.substr(start, comma - start)));
+            l.fields.push_back(trimmed(line.substr(start, comma - start), " \t"));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
@@ -59,12 +46,11 @@ std::vector<csv_line> lines_of(std::string_view bytes) {
 result<std::int64_t> yen_of(std::string_view field, int line, const char* what) {
     if (field.empty()) return failure{line_text(line) + what + "がありません"};
     if (field.front() == '-' && field.size() > 1)
-        return failure{line_text(line) + what + "が負の数です" + shown(field)};
-    for (char c : field)
-        if (c < '0' || c > '9')
-            return failure{line_text(line) + "数値ではありません" + shown(field)};
+        return failure{line_text(line) + what + "が負の数です" + quoted_field(field)};
+    if (!is_all_digits(field))
+        return failure{line_text(line) + "数値ではありません" + quoted_field(field)};
     if (field.size() > largest_digits)
-        return failure{line_text(line) + "数値が大きすぎます" + shown(field)};
+        return failure{line_text(line) + "数値が大きすぎます" + quoted_field(field)};
     std::int64_t value = 0;
     std::from_chars(field.data(), field.data() + field.size(), value);
     return value;
@@ -74,23 +60,18 @@ result<std::int64_t> yen_of(std::string_view field, int line, const char* what) 
 result<std::int64_t> rate_of(std::string_view field, int line) {
     if (field.empty()) return failure{line_text(line) + "率がありません"};
     if (field.front() == '-' && field.size() > 1)
-        return failure{line_text(line) + "率が負の数です" + shown(field)};
+        return failure{line_text(line) + "率が負の数です" + quoted_field(field)};
     const std::size_t point = field.find('.');
     const std::string_view whole = field.substr(0, point);
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : field.substr(point + 1);
-    auto digits_only = [](std::string_view s) {
-        for (char c : s)
-            if (c < '0' || c > '9') return false;
-        return true;
-    };
-    if (whole.empty() || !digits_only(whole) || !digits_only(fraction) ||
-        (point != std::string_view::npos && fraction.empty()))
-        return failure{line_text(line) + "率が数値ではありません" + shown(field)};
+    // "20" and "20.42"; not "20.", ".42" or "-".
+    if (!is_all_digits(whole) || (point != std::string_view::npos && !is_all_digits(fraction)))
+        return failure{line_text(line) + "率が数値ではありません" + quoted_field(field)};
     if (fraction.size() > 3)
-        return failure{line_text(line) + "率は小数点以下 3 桁までです" + shown(field)};
+        return failure{line_text(line) + "率は小数点以下 3 桁までです" + quoted_field(field)};
     if (whole.size() > 3)
-        return failure{line_text(line) + "率が 100 % を超えています" + shown(field)};
+        return failure{line_text(line) + "率が 100 % を超えています" + quoted_field(field)};
     std::int64_t percent = 0;
     std::from_chars(whole.data(), whole.data() + whole.size(), percent);
     std::int64_t thousandths = 0;
@@ -99,7 +80,7 @@ result<std::int64_t> rate_of(std::string_view field, int line) {
     std::from_chars(three.data(), three.data() + 3, thousandths);
     const std::int64_t rate = percent * 1000 + thousandths;
     if (rate > 100'000)
-        return failure{line_text(line) + "率が 100 % を超えています" + shown(field)};
+        return failure{line_text(line) + "率が 100 % を超えています" + quoted_field(field)};
     return rate;
 }
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "model/number_text.h"
 #include "storage/shift_jis.h"
 
 namespace {
@@ -177,14 +178,6 @@ result<raw_field> next_field(field_reader& r, field_kind kind) {
     return f;
 }
 
-// The field as the user would recognise it in a message, or nothing when it is not readable.
-std::string shown(std::string_view sjis) {
-    const std::optional<std::string> text = from_shift_jis(sjis);
-    return text ? "（「" + *text + "」）" : std::string();
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 std::string file_name(const std::filesystem::path& file) {
@@ -193,6 +186,16 @@ std::string file_name(const std::filesystem::path& file) {
 }
 
 std::string line_text(int line) { return std::to_string(line) + " 行目: "; }
+
+std::string quoted_field(std::string_view sjis) {
+    const std::optional<std::string> text = from_shift_jis(sjis);
+    return text ? "（「" + *text + "」）" : std::string();
+}
+
+std::string too_few_values(int total, int read) {
+    return "値が足りません（" + grouped_number(total) + " 個のうち " + grouped_number(read) +
+           " 個）";
+}
 
 std::string about_file(const std::filesystem::path& file, std::string_view detail) {
     std::string s = file_name(file) + " の";
@@ -310,17 +313,18 @@ result<std::int16_t> read_integer(field_reader& r) {
         if (value > 32768) value = 32769;  // already beyond 16 bits; stop it growing further
     }
     if (i == first_digit || (i < s.size() && s[i] != '.'))
-        return read_failed(r, f->line, "数値ではありません" + shown(s));
+        return read_failed(r, f->line, "数値ではありません" + quoted_field(s));
     if (i < s.size()) {  // a decimal point: valid only as a number with a fraction
         std::size_t j = i + 1;
         while (j < s.size() && is_digit(s[j])) ++j;
         return read_failed(
-            r, f->line, (j == s.size() ? "整数ではありません" : "数値ではありません") + shown(s));
+            r, f->line,
+            (j == s.size() ? "整数ではありません" : "数値ではありません") + quoted_field(s));
     }
     if (s.front() == '-') value = -value;
     if (value < -32768 || value > 32767)
         return read_failed(r, f->line,
-                           "数値が扱える範囲（-32768～32767）を超えています" + shown(s));
+                           "数値が扱える範囲（-32768～32767）を超えています" + quoted_field(s));
     return static_cast<std::int16_t>(value);
 }
 
@@ -337,12 +341,12 @@ result<float> read_number(field_reader& r) {
     if (i < s.size() && s[i] == '.')
         for (++i; i < s.size() && is_digit(s[i]); ++i) ++digits;
     if (digits == 0 || i != s.size())
-        return read_failed(r, f->line, "数値ではありません" + shown(s));
+        return read_failed(r, f->line, "数値ではありません" + quoted_field(s));
     float value = 0;
     const std::from_chars_result parsed =
         std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::fixed);
     if (parsed.ec != std::errc() || parsed.ptr != s.data() + s.size())
-        return read_failed(r, f->line, "数値が扱える範囲を超えています" + shown(s));
+        return read_failed(r, f->line, "数値が扱える範囲を超えています" + quoted_field(s));
     return s.front() == '-' ? -value : value;
 }
 

@@ -63,6 +63,12 @@ struct field_reader {
 // The start of a message about one line of a file: "12 行目: ".
 [[nodiscard]] std::string line_text(int line);
 
+// A field as the user would recognise it in a message: "（「山田」）"; nothing when its bytes are
+// not Shift_JIS text.
+[[nodiscard]] std::string quoted_field(std::string_view sjis);
+// "値が足りません（90 個のうち 12 個）": a file that ended after `read` of its `total` values.
+[[nodiscard]] std::string too_few_values(int total, int read);
+
 // A reader's or writer's detail with the file's name put in front, as the user reads it:
 // "jyoho.dat の 12 行目: 数値がありません".
 [[nodiscard]] std::string about_file(const std::filesystem::path& file, std::string_view detail);

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/number_text.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 
@@ -23,11 +24,6 @@ std::string stamp_of(const local_time& t) {
     std::snprintf(s, sizeof s, "%04d-%02d-%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
     return s;
-}
-
-bool digits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A copy kept before an open: its stamp and its number among copies of the same second (1 for
@@ -46,13 +42,14 @@ bool parse_open_backup(const std::filesystem::path& file, open_backup& out) {
     const std::string_view stamp = std::string_view(name).substr(0, 17);
     const std::string_view rest =
         std::string_view(name).substr(17, name.size() - 17 - suffix.size());
-    if (!(digits(stamp.substr(0, 4)) && stamp[4] == '-' && digits(stamp.substr(5, 2)) &&
-          stamp[7] == '-' && digits(stamp.substr(8, 2)) && stamp[10] == '_' &&
-          digits(stamp.substr(11, 6))))
+    if (!(is_all_digits(stamp.substr(0, 4)) && stamp[4] == '-' &&
+          is_all_digits(stamp.substr(5, 2)) && stamp[7] == '-' &&
+          is_all_digits(stamp.substr(8, 2)) && stamp[10] == '_' &&
+          is_all_digits(stamp.substr(11, 6))))
         return false;
     long number = 1;
     if (!rest.empty()) {
-        if (rest.front() != '_' || !digits(rest.substr(1)) || rest.size() > 8) return false;
+        if (rest.front() != '_' || !is_all_digits(rest.substr(1)) || rest.size() > 8) return false;
         number = std::stol(std::string(rest.substr(1)));
     }
     out = {file, std::string(stamp), number};

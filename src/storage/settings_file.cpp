@@ -13,8 +13,6 @@ constexpr int flags_total = payslip_count * 2 * flag_count;
 constexpr int rock_index = flags_first + flags_total;  // line 67
 constexpr int dependents_first = rock_index + 1;       // lines 68 to 70
 
-constexpr std::array<const char*, payslip_count> side_names{"左の明細", "中の明細", "右の明細"};
-
 using settings_values_t = std::array<std::int16_t, settings_values>;
 
 // The 70 values in file order.
@@ -60,7 +58,7 @@ std::string flag_name(int index) {
     const int m = i % flag_count;  // 0..4 column 1 of rows 1..5, 5..9 column 2
     const int column = m < row_count ? 0 : 1;
     static constexpr const char* columns[2][2] = {{"課税", "報酬"}, {"計算", "控除"}};
-    return std::string(side_names[slip]) + (section == 0 ? "の支給" : "の控除") + " 行" +
+    return std::string(payslip_name(slip)) + (section == 0 ? "の支給" : "の控除") + " 行" +
            std::to_string(m % row_count + 1) + "「" + columns[section][column] + "」のチェック";
 }
 
@@ -73,7 +71,7 @@ std::string problem(int index, std::int16_t value) {
     if (index == rock_index && value != 0 && value != 1)
         return "項目のロックの値 " + shown + " は範囲外です（0 か 1）";
     if (index >= dependents_first && (value < -1 || value >= dependents_count))
-        return std::string(side_names[index - dependents_first]) + "の扶養人数の値 " + shown +
+        return std::string(payslip_name(index - dependents_first)) + "の扶養人数の値 " + shown +
                " は範囲外です（-1～" + std::to_string(dependents_count - 1) + "）";
     return {};
 }
@@ -90,9 +88,7 @@ result<payslip_workspace> read_settings(field_reader& r, payslip_workspace base)
     if (!r.error.empty()) return failure{r.error};
     settings_values_t v{};
     for (int i = 0; i < settings_values; ++i) {
-        if (at_end(r))
-            return failure{"値が足りません（" + std::to_string(settings_values) + " 個のうち " +
-                           std::to_string(i) + " 個）"};
+        if (at_end(r)) return failure{too_few_values(settings_values, i)};
         const int line = r.line;
         const result<std::int16_t> value = read_integer(r);
         if (!value) return value.why();

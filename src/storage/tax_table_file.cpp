@@ -12,9 +12,7 @@ result<tax_table> read_tax_table(field_reader& r) {
     constexpr int total = tax_table_rows * tax_table_columns;
     tax_table table;
     for (int i = 0; i < total; ++i) {
-        if (at_end(r))
-            return failure{"値が足りません（" + grouped_number(total) + " 個のうち " +
-                           grouped_number(i) + " 個）"};
+        if (at_end(r)) return failure{too_few_values(total, i)};
         const result<float> v = read_number(r);
         if (!v) return v.why();
         table.rows[i / tax_table_columns][i % tax_table_columns] = *v;

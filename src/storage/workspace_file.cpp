@@ -9,8 +9,6 @@ namespace {
 
 constexpr int workspace_values = 90;
 
-constexpr std::array<const char*, payslip_count> side_names{"左の明細", "中の明細", "右の明細"};
-
 // What one text of the file is, so that a refused text can be named to the user.
 enum class text_kind {
     from_month,
@@ -50,7 +48,7 @@ std::string name_of(const text_place& p) {
         default:
             break;
     }
-    std::string s = side_names[p.slip];
+    std::string s = payslip_name(p.slip);
     s += "の";
     const std::string row = " 行" + std::to_string(p.row + 1) + " の";
     switch (p.kind) {
@@ -147,10 +145,7 @@ result<payslip_workspace> read_workspace(field_reader& r, payslip_workspace base
     if (!r.error.empty()) return failure{r.error};
     payslip_workspace& read = base;
     int count = 0;
-    auto short_file = [&] {
-        return failure{"値が足りません（" + std::to_string(workspace_values) + " 個のうち " +
-                       std::to_string(count) + " 個）"};
-    };
+    auto short_file = [&] { return failure{too_few_values(workspace_values, count)}; };
 
     // The year and the month are list positions; a position that its box does not have cannot be
     // shown, so it is refused rather than clipped.

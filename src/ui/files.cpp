@@ -26,37 +26,25 @@ namespace {
 // --- where everything stands, in twips as designed ---
 constexpr int client_width = 7815, client_height = 3345;
 
-struct label_place {
-    int left, top, width, height;
-    const char* caption;
-};
-constexpr std::array<label_place, 3> headings{{
+constexpr std::array<control_place, 3> headings{{
     {240, 120, 1455, 255, "ドライブリスト"},
     {240, 960, 1455, 255, "ディレクトリリスト"},
     {3000, 120, 1455, 255, "ファイルリスト"},
 }};
-constexpr label_place name_label{2880, 2520, 2295, 255, ""};
+constexpr control_place name_label{2880, 2520, 2295, 255};
 
-struct box_place {
-    int left, top, width, height;
-};
-constexpr box_place drive_list{240, 360, 2055, 300};
-constexpr box_place folder_list{240, 1200, 2055, 1980};
-constexpr box_place file_list{2880, 360, 2295, 1890};
-constexpr box_place name_box{2880, 2760, 2295, 270};
+constexpr control_place drive_list{240, 360, 2055, 300};
+constexpr control_place folder_list{240, 1200, 2055, 1980};
+constexpr control_place file_list{2880, 360, 2295, 1890};
+constexpr control_place name_box{2880, 2760, 2295, 270};
 
-struct button_place {
-    int left, top;
-    const char* caption;
-};
-constexpr int button_width = 975, button_height = 375;
-constexpr std::array<button_place, 3> buttons{{
-    {6000, 360, "保存"},
-    {6000, 1200, "開く"},
-    {6000, 2520, "閉じる"},
+constexpr std::array<control_place, 3> buttons{{
+    {6000, 360, 975, 375, "保存"},
+    {6000, 1200, 975, 375, "開く"},
+    {6000, 2520, 975, 375, "閉じる"},
 }};
 
-std::filesystem::path path_of(const QString& path) { return path.toStdString(); }
+std::filesystem::path path_of(const QString& path) { return to_utf8(path); }
 
 constexpr int path_role = Qt::UserRole;
 
@@ -132,11 +120,19 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     setFixedSize(px(client_width), px(client_height));
 
     for (int i = 0; i < int(headings.size()); ++i) {
-        const label_place& h = headings[i];
-        Label1[i] = new_caption(this, utf8(h.caption), place(h.left, h.top, h.width, h.height));
+        Label1[i] = new_caption(this, to_qstring(headings[i].text), place_of(headings[i]));
         Label1[i]->setObjectName(indexed("Label1", i));
     }
+    build_drive_list();
+    build_folder_list();
+    build_file_list();
+    build_name_and_buttons();
 
+    file_pattern_ = QStringLiteral("*.dat;*.bak");
+    point_at_payslip_folder();
+}
+
+void files::build_drive_list() {
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(place_of(drive_list));
@@ -148,7 +144,9 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     connect(Drive1, &QComboBox::activated, this, [this](int index) {
         if (!listing_ && index == 0) on_Drive1_change();
     });
+}
 
+void files::build_folder_list() {
     Dir1 = new QTreeWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setGeometry(place_of(folder_list));
@@ -162,7 +160,9 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     Dir1->header()->setStretchLastSection(false);
     connect(Dir1, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { on_Dir1_activated(item); });
+}
 
+void files::build_file_list() {
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->setGeometry(place_of(file_list));
@@ -171,29 +171,24 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     connect(File1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!listing_ && row >= 0) on_File1_click();
     });
+}
 
+void files::build_name_and_buttons() {
     // A freshly made dialog asks for a name to open until a command turns it to saving.
-    Label3 =
-        new_caption(this, QStringLiteral("入力するファイル名"),
-                    place(name_label.left, name_label.top, name_label.width, name_label.height));
+    Label3 = new_caption(this, QStringLiteral("入力するファイル名"), place_of(name_label));
     Label3->setObjectName(QStringLiteral("Label3"));
     Text1 = new_box(this, QStringLiteral("Text1"), place_of(name_box));
 
-    std::array<QPushButton*, 3> made{};
-    for (int i = 0; i < int(buttons.size()); ++i) {
-        const button_place& b = buttons[i];
-        made[i] = new_button(this, QStringLiteral("Command%1").arg(i + 1), utf8(b.caption),
-                             place(b.left, b.top, button_width, button_height));
-    }
-    Command1 = made[0];
-    Command2 = made[1];
-    Command3 = made[2];
+    const auto button = [this](int i) {
+        return new_button(this, QStringLiteral("Command%1").arg(i + 1), to_qstring(buttons[i].text),
+                          place_of(buttons[i]));
+    };
+    Command1 = button(0);
+    Command2 = button(1);
+    Command3 = button(2);
     connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { on_Command2_click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { on_Command3_click(); });
-
-    file_pattern_ = QStringLiteral("*.dat;*.bak");
-    point_at_payslip_folder();
 }
 
 // --- the three lists ---
@@ -205,8 +200,7 @@ void files::set_drive_source(std::function<std::vector<drive_entry>()> source) {
 void files::list_drives() {
     listing_ = true;
     Drive1->clear();
-    Drive1->addItem(QStringLiteral("給与明細のフォルダ"),
-                    QString::fromStdString(payslip_folder_.string()));
+    Drive1->addItem(QStringLiteral("給与明細のフォルダ"), to_qstring(payslip_folder_.string()));
     for (const drive_entry& d : drive_source_()) Drive1->addItem(d.name, d.path);
     Drive1->setCurrentIndex(0);
     listing_ = false;
@@ -214,13 +208,13 @@ void files::list_drives() {
 
 void files::point_at_payslip_folder() {
     list_drives();
-    set_dir_path(QString::fromStdString(payslip_folder_.string()));
+    set_dir_path(to_qstring(payslip_folder_.string()));
 }
 
 void files::on_Drive1_change() {
     const int chosen = Drive1->currentIndex();
     if (chosen <= 0) {  // the first entry always leads to the payslip folder
-        set_dir_path(QString::fromStdString(payslip_folder_.string()));
+        set_dir_path(to_qstring(payslip_folder_.string()));
         return;
     }
     const QString path = Drive1->itemData(chosen).toString();
@@ -232,7 +226,7 @@ void files::on_Drive1_change() {
     listing_ = true;
     Drive1->setCurrentIndex(0);
     listing_ = false;
-    set_dir_path(QString::fromStdString(payslip_folder_.string()));
+    set_dir_path(to_qstring(payslip_folder_.string()));
 }
 
 void files::set_dir_path(const QString& path) {
@@ -349,12 +343,12 @@ void files::on_Command1_click()  // 保存
     const QString name = Text1->text();
     // No name, or a name with a folder in it, which would write somewhere other than the folder
     // the user sees.
-    const io_result usable = check_payslip_name(name.toStdString());
+    const io_result usable = check_payslip_name(to_utf8(name));
     if (!usable) {
-        warn(this, QStringLiteral("警告"), text_of(usable.detail()));
+        warn(this, QStringLiteral("警告"), to_qstring(usable.detail()));
         return;
     }
-    const std::filesystem::path file = path_of(dir_path_) / name.toStdString();
+    const std::filesystem::path file = path_of(dir_path_) / to_utf8(name);
     const bool exists = something_is_at(file);
     if (exists) {
         std::error_code ec;
@@ -372,7 +366,7 @@ void files::on_Command1_click()  // 保存
     const io_result saved = save_payslip_file(file, host_.workspace(), exists);
     if (!saved) {
         warn(this, QStringLiteral("警告"),
-             QStringLiteral("ファイルに保存できませんでした。\n") + text_of(saved.detail()));
+             QStringLiteral("ファイルに保存できませんでした。\n") + to_qstring(saved.detail()));
         refresh_after_save();
         return;
     }
@@ -389,12 +383,12 @@ void files::on_Command2_click()  // 開く
                             "リストにない場合は、ファイルは開けません。"));
         return;
     }
-    const std::filesystem::path file = path_of(dir_path_) / chosen.front()->text().toStdString();
+    const std::filesystem::path file = path_of(dir_path_) / to_utf8(chosen.front()->text());
     const QString unreadable = QStringLiteral("ファイルから読み込めませんでした。");
 
     const result<int> count = count_payslip_values(file);
     if (!count) {
-        warn(this, QStringLiteral("注意"), unreadable + u'\n' + text_of(count.detail()));
+        warn(this, QStringLiteral("注意"), unreadable + u'\n' + to_qstring(count.detail()));
         return;
     }
     if (*count != payslip_file_values) {
@@ -411,7 +405,7 @@ void files::on_Command2_click()  // 開く
     // Every value is checked before anything is shown: a bad file changes nothing.
     const result<payslip_workspace> opened = load_payslip_file(file);
     if (!opened) {
-        warn(this, QStringLiteral("注意"), unreadable + u'\n' + text_of(opened.detail()));
+        warn(this, QStringLiteral("注意"), unreadable + u'\n' + to_qstring(opened.detail()));
         return;
     }
     // The workspace as it stands is kept first, so that opening never loses a month.
@@ -420,7 +414,7 @@ void files::on_Command2_click()  // 開く
         keep_open_backup(backup_folder, host_.workspace(), local_time_of(host_.now()));
     if (!kept && !ask_yes_no(this, QStringLiteral("注意"),
                              QStringLiteral("開く前の内容をバックアップに残せませんでした。\n") +
-                                 text_of(kept.detail()) +
+                                 to_qstring(kept.detail()) +
                                  QStringLiteral("\nバックアップを残さずにファイルを開きますか？")))
         return;
 
@@ -431,7 +425,7 @@ void files::on_Command2_click()  // 開く
     if (!stored) {
         warn(this, QStringLiteral("警告"),
              QStringLiteral("ファイルを開きましたが、最新のデータを保存できませんでした。\n") +
-                 text_of(stored.detail()));
+                 to_qstring(stored.detail()));
         return;
     }
     warn(this, QStringLiteral("確認"),

@@ -89,6 +89,11 @@ public:
     void turn_to_opening();
 
 private:
+    void build_drive_list();
+    void build_folder_list();
+    void build_file_list();
+    void build_name_and_buttons();  // the name label and box, 保存, 開く and 閉じる
+
     void list_drives();
     void list_folders();
     void list_files();

@@ -32,7 +32,7 @@ io_result both(const io_result& first, const io_result& second) {
 }
 
 QString save_failed_text(const io_result& result) {
-    return QStringLiteral("データを保存できませんでした。\n") + text_of(result.detail());
+    return QStringLiteral("データを保存できませんでした。\n") + to_qstring(result.detail());
 }
 
 }  // namespace
@@ -41,11 +41,11 @@ QString save_failed_text(const io_result& result) {
 
 void Form1::start_up() {
     dis = 0;
-    start_files files = load_program_files(folder_);
-    tables_ = std::move(static_cast<program_tables&>(files));
-    for (const std::string& note : files.notes) start_notes_ << text_of(note);
-    show_workspace(files.workspace);
-    if (!files.texts_read) {
+    start_files loaded = load_program_files(folder_);
+    tables_ = std::move(static_cast<program_tables&>(loaded));
+    for (const std::string& note : loaded.notes) start_notes_ << to_qstring(note);
+    show_workspace(loaded.workspace);
+    if (!loaded.texts_read) {
         // A first start shows a year and a month, with no entry of either list chosen.
         unchosen_text_ = {QStringLiteral("２００９"), QStringLiteral("　１")};
         Combo1->setEditText(unchosen_text_[0]);
@@ -178,7 +178,7 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("税額表ファイル（%1）が読み込めなかったため、"
                                 "税額表による所得税は求められません。")
-                     .arg(text_of(unusable_table_file(tables_, result.law.tax))));
+                     .arg(to_qstring(unusable_table_file(tables_, result.law.tax))));
             return;
         case calc_note::amount_out_of_range:
             warn(this, QStringLiteral("警告"),
@@ -197,8 +197,8 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
     }
     fuyo = result.fuyo;
     show_results(index, result.slip);
-    set_figure_note(Text7[form1_index::row(index, 0)], text_of(result.tax_law));
-    set_figure_note(Text7[form1_index::row(index, 1)], text_of(result.premium_law));
+    set_figure_note(Text7[form1_index::row(index, 0)], to_qstring(result.tax_law));
+    set_figure_note(Text7[form1_index::row(index, 1)], to_qstring(result.premium_law));
     if (result.law.after_newest_edition && !(result.tax_law.empty() && result.premium_law.empty()))
         tell_newest_edition(result.law);
 }
@@ -213,7 +213,7 @@ void Form1::tell_newest_edition(const pay_law& law) {
                         "雇用保険料: %4年%5月からの料率\n"
                         "その後に法令が改められていないか、確かめてください。")
              .arg(law.year)
-             .arg(text_of(edition_name(law.tax)))
+             .arg(to_qstring(edition_name(law.tax)))
              .arg(edition_first_year(law.tax))
              .arg(law.premium.from_year)
              .arg(law.premium.from_month));

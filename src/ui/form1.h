@@ -127,6 +127,10 @@ private:
     // Building the window (form1_layout.cpp).
     void build_top_bar();
     void build_panel(int p);
+    void build_names(int p, QWidget* panel);
+    void build_row(int p, int section, int r, QWidget* panel);
+    void build_total(int p, int section, QWidget* panel);
+    void build_net_pay_and_commands(int p, QWidget* panel);
     void build_bottom_bar();
     void centre_on_screen();
 

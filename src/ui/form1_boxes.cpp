@@ -14,12 +14,8 @@
 
 namespace {
 
-std::string utf8_of(const QLineEdit* box) { return box->text().toStdString(); }
-
 // A list entry or a typed text as the user means it: "　１", "１" and "1" are all January.
-QString meaning(const QString& text) {
-    return QString::fromStdString(half_width(text.toStdString())).trimmed();
-}
+QString meaning(const QString& text) { return to_qstring(half_width(to_utf8(text))).trimmed(); }
 
 }  // namespace
 
@@ -27,32 +23,32 @@ payslip_workspace Form1::read_boxes() const {
     payslip_workspace ws = workspace_;
     ws.period.year_index = std::int16_t(Combo1->currentIndex());
     ws.period.month_index = std::int16_t(Combo2->currentIndex());
-    ws.period.from_month = utf8_of(Text11[0]);
-    ws.period.from_day = utf8_of(Text11[2]);
-    ws.period.to_month = utf8_of(Text11[1]);
-    ws.period.to_day = utf8_of(Text11[3]);
+    ws.period.from_month = to_utf8(Text11[0]->text());
+    ws.period.from_day = to_utf8(Text11[2]->text());
+    ws.period.to_month = to_utf8(Text11[1]->text());
+    ws.period.to_day = to_utf8(Text11[3]->text());
     for (int p = 0; p < payslip_count; ++p) {
         payslip& slip = ws.payslips[p];
-        slip.shop_name = utf8_of(Text10[p]);
-        slip.employee_name = utf8_of(Text1[p]);
+        slip.shop_name = to_utf8(Text10[p]->text());
+        slip.employee_name = to_utf8(Text1[p]->text());
         for (int r = 0; r < row_count; ++r) {
             const int i = form1_index::row(p, r);
-            slip.earnings[r].label = utf8_of(Text2[i]);
-            slip.earnings[r].amount = utf8_of(Text3[i]);
-            slip.deductions[r].label = utf8_of(Text6[i]);
-            slip.deductions[r].amount = utf8_of(Text7[i]);
+            slip.earnings[r].label = to_utf8(Text2[i]->text());
+            slip.earnings[r].amount = to_utf8(Text3[i]->text());
+            slip.deductions[r].label = to_utf8(Text6[i]->text());
+            slip.deductions[r].amount = to_utf8(Text7[i]->text());
             for (int c = 0; c < 2; ++c) {
                 const int f = form1_index::flag(p, c, r);
                 slip.earnings[r].flags[c] = Check1[f]->isChecked() ? 1 : 0;
                 slip.deductions[r].flags[c] = Check2[f]->isChecked() ? 1 : 0;
             }
         }
-        slip.gross_label = utf8_of(Text5[form1_index::gross[p]]);
-        slip.gross_total = utf8_of(Text4[form1_index::gross[p]]);
-        slip.deduction_label = utf8_of(Text5[form1_index::deduction_total[p]]);
-        slip.deduction_total = utf8_of(Text4[form1_index::deduction_total[p]]);
-        slip.net_pay_label = utf8_of(Text8[p]);
-        slip.net_pay = utf8_of(Text9[p]);
+        slip.gross_label = to_utf8(Text5[form1_index::gross[p]]->text());
+        slip.gross_total = to_utf8(Text4[form1_index::gross[p]]->text());
+        slip.deduction_label = to_utf8(Text5[form1_index::deduction_total[p]]->text());
+        slip.deduction_total = to_utf8(Text4[form1_index::deduction_total[p]]->text());
+        slip.net_pay_label = to_utf8(Text8[p]->text());
+        slip.net_pay = to_utf8(Text9[p]->text());
         slip.dependents_index = std::int16_t(Combo3[p]->currentIndex());
     }
     return ws;
@@ -74,25 +70,25 @@ void Form1::show_texts(const payslip_workspace& ws) {
     Combo1->setCurrentIndex(ws.period.year_index);  // -1 empties the box
     Combo2->setCurrentIndex(ws.period.month_index);
     unchosen_text_ = {};
-    Text11[0]->setText(text_of(ws.period.from_month));
-    Text11[2]->setText(text_of(ws.period.from_day));
-    Text11[1]->setText(text_of(ws.period.to_month));
-    Text11[3]->setText(text_of(ws.period.to_day));
+    Text11[0]->setText(to_qstring(ws.period.from_month));
+    Text11[2]->setText(to_qstring(ws.period.from_day));
+    Text11[1]->setText(to_qstring(ws.period.to_month));
+    Text11[3]->setText(to_qstring(ws.period.to_day));
     for (int p = 0; p < payslip_count; ++p) {
         const payslip& slip = ws.payslips[p];
-        Text10[p]->setText(text_of(slip.shop_name));
-        Text1[p]->setText(text_of(slip.employee_name));
+        Text10[p]->setText(to_qstring(slip.shop_name));
+        Text1[p]->setText(to_qstring(slip.employee_name));
         for (int r = 0; r < row_count; ++r) {
             const int i = form1_index::row(p, r);
-            Text2[i]->setText(text_of(slip.earnings[r].label));
-            Text6[i]->setText(text_of(slip.deductions[r].label));
+            Text2[i]->setText(to_qstring(slip.earnings[r].label));
+            Text6[i]->setText(to_qstring(slip.deductions[r].label));
         }
         show_results(p, slip);
         // Figures from a file carry no note of the law they were worked out by.
         for (int r = 0; r <= 1; ++r) set_figure_note(Text7[form1_index::row(p, r)], {});
-        Text5[form1_index::gross[p]]->setText(text_of(slip.gross_label));
-        Text5[form1_index::deduction_total[p]]->setText(text_of(slip.deduction_label));
-        Text8[p]->setText(text_of(slip.net_pay_label));
+        Text5[form1_index::gross[p]]->setText(to_qstring(slip.gross_label));
+        Text5[form1_index::deduction_total[p]]->setText(to_qstring(slip.deduction_label));
+        Text8[p]->setText(to_qstring(slip.net_pay_label));
     }
 }
 
@@ -100,12 +96,12 @@ void Form1::show_texts(const payslip_workspace& ws) {
 void Form1::show_results(int p, const payslip& slip) {
     for (int r = 0; r < row_count; ++r) {
         const int i = form1_index::row(p, r);
-        Text3[i]->setText(text_of(slip.earnings[r].amount));
-        Text7[i]->setText(text_of(slip.deductions[r].amount));
+        Text3[i]->setText(to_qstring(slip.earnings[r].amount));
+        Text7[i]->setText(to_qstring(slip.deductions[r].amount));
     }
-    Text4[form1_index::gross[p]]->setText(text_of(slip.gross_total));
-    Text4[form1_index::deduction_total[p]]->setText(text_of(slip.deduction_total));
-    Text9[p]->setText(text_of(slip.net_pay));
+    Text4[form1_index::gross[p]]->setText(to_qstring(slip.gross_total));
+    Text4[form1_index::deduction_total[p]]->setText(to_qstring(slip.deduction_total));
+    Text9[p]->setText(to_qstring(slip.net_pay));
 }
 
 // Leaving a list after typing into it. What the box shows must be what is stored and printed:

@@ -9,6 +9,7 @@
 #include "storage/field_file.h"
 #include "ui/files.h"
 #include "ui/form1.h"
+#include "ui/layout.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
 
@@ -53,7 +54,7 @@ bool Form1::ensure_payslip_folder() {
         if (!made) {
             warn(this, QStringLiteral("警告"),
                  QStringLiteral("データを保存しておくフォルダを作成できませんでした。\n") +
-                     text_of(made.detail()));
+                     to_qstring(made.detail()));
             return false;
         }
         return true;
@@ -93,9 +94,7 @@ void Form1::files_save_show() {
     dialog->set_file_pattern(QStringLiteral("*.dat;*.bak"));  // the list read afresh
     dialog->set_name_label(QStringLiteral("保存するファイル名"));
     dialog->turn_to_saving();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    show_in_front(dialog);
 }
 
 // ファイル→開く…: asks first, and stores the current month in the data files before the dialog
@@ -114,7 +113,5 @@ void Form1::files_open_show() {
     dialog->point_at_payslip_folder();
     dialog->turn_to_opening();
     warn_unsaved(filesave());
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    show_in_front(dialog);
 }

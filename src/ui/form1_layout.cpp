@@ -28,11 +28,12 @@ constexpr int list_height = 300;
 // --- top bar, all at top 120 ---
 constexpr int top_bar = 120;
 
-struct caption_place {
+// A control in a line of controls that share one top: its left edge, its width and its text.
+struct line_place {
     int left, width;
     const char* text;
 };
-constexpr std::array<caption_place, 8> top_captions{{
+constexpr std::array<line_place, 8> top_captions{{
     {1110, 255, "年"},
     {1935, 735, "月分給与"},
     {3360, 255, "自"},
@@ -166,20 +167,49 @@ void Form1::build_top_bar() {
     for (QComboBox* list : {Combo1, Combo2})
         connect(list->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, list] { on_list_edited(list); });
-    for (const caption_place& c : top_captions)
-        new_caption(client, utf8(c.text), place(c.left, top_bar, c.width, caption_height));
+    for (const line_place& c : top_captions)
+        new_caption(client, to_qstring(c.text), place(c.left, top_bar, c.width, caption_height));
     for (const period_place& b : period_boxes)
         Text11[b.index] = new_box(client, indexed("Text11", b.index),
                                   place(b.left, top_bar, period_width, box_height), Qt::AlignRight);
 
-    Command6 = new_button(client, QStringLiteral("Command6"), utf8("ヘルプ"),
+    Command6 = new_button(client, QStringLiteral("Command6"), to_qstring("ヘルプ"),
                           place(8760, top_bar, 735, button_height));
     Command6->setFont(font_named("ＭＳ ゴシック"));
     connect(Command6, &QPushButton::clicked, this, [this] { on_Command6_clicked(); });
-    Command10 = new_button(client, QStringLiteral("Command10"), utf8("取説へ"),
+    Command10 = new_button(client, QStringLiteral("Command10"), to_qstring("取説へ"),
                            place(9720, top_bar, 735, button_height));
     connect(Command10, &QPushButton::clicked, this, [this] { on_Command10_clicked(); });
 }
+
+namespace {
+
+// A section's caption, as wide as its text so that its background hides no more of the frame
+// line than the gap the line leaves for it, and its two column captions; then the open box of
+// lines around the section with gaps for all three.
+void add_section_captions(QWidget* panel, const section_place& s, std::vector<QLine>& lines) {
+    QLabel* caption = new_caption(panel, to_qstring(s.caption),
+                                  place(section_caption_left, s.caption_top, 0, caption_height));
+    const int caption_width = caption->fontMetrics().horizontalAdvance(caption->text());
+    caption->resize(caption_width + 2, caption->height());
+    std::vector<std::pair<int, int>> gaps{
+        {px(section_caption_left) - 4, px(section_caption_left) + caption_width + 4}};
+    for (int c = 0; c < 2; ++c) {
+        const QString two = to_qstring(s.columns[c]);
+        // Two lines of the stand-in font need a pixel or two more than the layout's 375 twips;
+        // the caption grows downwards, where the first row leaves room.
+        QRect where = place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
+                            column_caption_height);
+        where.setHeight(std::max(where.height(), 2 * panel->fontMetrics().lineSpacing() + 1));
+        new_caption(panel, two.left(1) + u'\n' + two.mid(1), where, Qt::AlignHCenter);
+        gaps.emplace_back(px(column_caption_lefts[c]),
+                          px(column_caption_lefts[c] + column_caption_width));
+    }
+    add_open_box(lines, px(section_left), px(s.top), px(section_right), px(s.bottom), gaps,
+                 px(corner_cut));
+}
+
+}  // namespace
 
 void Form1::build_panel(int p) {
     auto* panel = new QFrame(client);
@@ -192,19 +222,31 @@ void Form1::build_panel(int p) {
     panel->setAutoFillBackground(true);
     Frame1[p] = panel;
 
-    // In the left panel the shop and employee names sit further left, the name box wider. Their
-    // captions stand on the boxes' top edges, tall enough for the whole of their characters.
+    build_names(p, panel);
+    std::vector<QLine> lines;
+    for (int k : {earnings_section, deductions_section}) {
+        add_section_captions(panel, sections[k], lines);
+        for (int r = 0; r < row_count; ++r) build_row(p, k, r, panel);
+        build_total(p, k, panel);
+    }
+    new line_drawing(std::move(lines), panel);
+    build_net_pay_and_commands(p, panel);
+}
+
+// The shop and employee names. In the left panel they sit further left, the name box wider.
+// Their captions stand on the boxes' top edges, tall enough for the whole of their characters.
+void Form1::build_names(int p, QWidget* panel) {
     const int shop_left = p == 0 ? 120 : 240;
     const int name_left = p == 0 ? 1920 : 2040;
     const int name_width = p == 0 ? 1335 : 1215;
     const QFont small = font_named("ＭＳ Ｐゴシック");
     const int caption_pixels = QFontMetrics(small).height();
-    for (const auto& [left, width, text] : {caption_place{shop_left, 1215, "店名・事業名など"},
-                                            caption_place{name_left, 855, "氏名"}}) {
+    for (const auto& [left, width, text] :
+         {line_place{shop_left, 1215, "店名・事業名など"}, line_place{name_left, 855, "氏名"}}) {
         // The stand-in font is a little wider than the one the layout was drawn with: the
         // caption grows to its text rather than lose its last character.
-        const int text_width = QFontMetrics(small).horizontalAdvance(utf8(text)) + 2;
-        QLabel* caption = new_caption(panel, utf8(text),
+        const int text_width = QFontMetrics(small).horizontalAdvance(to_qstring(text)) + 2;
+        QLabel* caption = new_caption(panel, to_qstring(text),
                                       QRect(px(left), px(names_top) - caption_pixels,
                                             std::max(px(width), text_width), caption_pixels));
         caption->setFont(small);
@@ -212,83 +254,58 @@ void Form1::build_panel(int p) {
     Text10[p] = new_box(panel, indexed("Text10", p), place(shop_left, names_top, 1695, box_height));
     Text1[p] =
         new_box(panel, indexed("Text1", p), place(name_left, names_top, name_width, box_height));
+}
 
-    std::vector<QLine> lines;
-    for (int k = 0; k < 2; ++k) {
-        const section_place& s = sections[k];
-        // The section caption is as wide as its text, so that its background hides no more of
-        // the frame line than the gap the line leaves for it.
-        QLabel* caption = new_caption(
-            panel, utf8(s.caption), place(section_caption_left, s.caption_top, 0, caption_height));
-        const int caption_width = caption->fontMetrics().horizontalAdvance(caption->text());
-        caption->resize(caption_width + 2, caption->height());
-        std::vector<std::pair<int, int>> gaps{
-            {px(section_caption_left) - 4, px(section_caption_left) + caption_width + 4}};
-        for (int c = 0; c < 2; ++c) {
-            const QString two = utf8(s.columns[c]);
-            // Two lines of the stand-in font need a pixel or two more than the layout's 375
-            // twips; the caption grows downwards, where the first row leaves room.
-            QRect where = place(column_caption_lefts[c], s.column_caption_top, column_caption_width,
-                                column_caption_height);
-            where.setHeight(std::max(where.height(), 2 * panel->fontMetrics().lineSpacing() + 1));
-            new_caption(panel, two.left(1) + u'\n' + two.mid(1), where, Qt::AlignHCenter);
-            gaps.emplace_back(px(column_caption_lefts[c]),
-                              px(column_caption_lefts[c] + column_caption_width));
-        }
-        add_open_box(lines, px(section_left), px(s.top), px(section_right), px(s.bottom), gaps,
-                     px(corner_cut));
+// Row r of section k: its label, its amount and its two flag boxes.
+void Form1::build_row(int p, int k, int r, QWidget* panel) {
+    const bool earnings = k == earnings_section;
+    const int top = earnings ? earnings_tops[r] : deduction_tops[r];
+    const int i = form1_index::row(p, r);
+    const char* label_name = earnings ? "Text2" : "Text6";
+    const QRect label_place = place(row_label_left, top, row_label_width, box_height);
+    QLineEdit* label = !earnings && form1_index::always_grey_deduction_label(r)
+                           ? new_grey_box(panel, indexed(label_name, i), label_place)
+                           : new_box(panel, indexed(label_name, i), label_place);
+    (earnings ? Text2 : Text6)[i] = label;
 
-        const auto& tops = k == earnings_section ? earnings_tops : deduction_tops;
-        auto& labels = k == earnings_section ? Text2 : Text6;
-        auto& amounts = k == earnings_section ? Text3 : Text7;
-        auto& flags = k == earnings_section ? Check1 : Check2;
-        const char* label_name = k == earnings_section ? "Text2" : "Text6";
-        const char* amount_name = k == earnings_section ? "Text3" : "Text7";
-        const char* flag_name = k == earnings_section ? "Check1" : "Check2";
-        for (int r = 0; r < row_count; ++r) {
-            const int i = form1_index::row(p, r);
-            const QRect label_place = place(row_label_left, tops[r], row_label_width, box_height);
-            labels[i] = k == deductions_section && form1_index::always_grey_deduction_label(r)
-                            ? new_grey_box(panel, indexed(label_name, i), label_place)
-                            : new_box(panel, indexed(label_name, i), label_place);
-            amounts[i] =
-                new_box(panel, indexed(amount_name, i),
-                        place(amount_left, tops[r], amount_width, box_height), Qt::AlignRight);
-            keep_figures_whole(amounts[i]);
-            // The tax and the premium carry the law they were worked out by until the user
-            // types over them.
-            if (k == deductions_section && r <= 1) {
-                QLineEdit* figure = amounts[i];
-                connect(figure, &QLineEdit::textEdited, this,
-                        [figure] { set_figure_note(figure, {}); });
-            }
-            for (int c = 0; c < 2; ++c) {
-                const int f = form1_index::flag(p, c, r);
-                auto* flag = new QCheckBox(panel);
-                flag->setObjectName(indexed(flag_name, f));
-                flag->setGeometry(place(flag_lefts[c], tops[r], flag_width, flag_height));
-                flag->setStyle(flag_style_);
-                if (k == deductions_section && form1_index::always_disabled_deduction_flag(c, r))
-                    flag->setEnabled(false);
-                if (k == earnings_section)
-                    connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check1_clicked(f); });
-                else
-                    connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check2_clicked(f); });
-                flags[f] = flag;
-            }
-        }
-        const int total_top = k == earnings_section ? gross_top : deduction_total_top;
-        const int t =
-            k == earnings_section ? form1_index::gross[p] : form1_index::deduction_total[p];
-        Text5[t] = new_grey_box(panel, indexed("Text5", t),
-                                place(total_label_left, total_top, total_label_width, box_height));
-        Text4[t] =
-            new_grey_box(panel, indexed("Text4", t),
-                         place(total_left, total_top, total_width, box_height), Qt::AlignRight);
-        keep_figures_whole(Text4[t]);
+    QLineEdit* amount = new_box(panel, indexed(earnings ? "Text3" : "Text7", i),
+                                place(amount_left, top, amount_width, box_height), Qt::AlignRight);
+    keep_figures_whole(amount);
+    // The tax and the premium carry the law they were worked out by until the user types over
+    // them.
+    if (!earnings && r <= 1)
+        connect(amount, &QLineEdit::textEdited, this, [amount] { set_figure_note(amount, {}); });
+    (earnings ? Text3 : Text7)[i] = amount;
+
+    for (int c = 0; c < 2; ++c) {
+        const int f = form1_index::flag(p, c, r);
+        auto* flag = new QCheckBox(panel);
+        flag->setObjectName(indexed(earnings ? "Check1" : "Check2", f));
+        flag->setGeometry(place(flag_lefts[c], top, flag_width, flag_height));
+        flag->setStyle(flag_style_);
+        if (!earnings && form1_index::always_disabled_deduction_flag(c, r)) flag->setEnabled(false);
+        if (earnings)
+            connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check1_clicked(f); });
+        else
+            connect(flag, &QCheckBox::clicked, this, [this, f] { on_Check2_clicked(f); });
+        (earnings ? Check1 : Check2)[f] = flag;
     }
-    new line_drawing(std::move(lines), panel);
+}
 
+// Section k's total, with its label: the gross pay or the deduction total.
+void Form1::build_total(int p, int k, QWidget* panel) {
+    const bool earnings = k == earnings_section;
+    const int top = earnings ? gross_top : deduction_total_top;
+    const int t = earnings ? form1_index::gross[p] : form1_index::deduction_total[p];
+    Text5[t] = new_grey_box(panel, indexed("Text5", t),
+                            place(total_label_left, top, total_label_width, box_height));
+    Text4[t] = new_grey_box(panel, indexed("Text4", t),
+                            place(total_left, top, total_width, box_height), Qt::AlignRight);
+    keep_figures_whole(Text4[t]);
+}
+
+// The net pay with its label, 計算 and 設定, and the dependents list.
+void Form1::build_net_pay_and_commands(int p, QWidget* panel) {
     Text8[p] = new_grey_box(panel, indexed("Text8", p),
                             place(total_label_left, net_pay_top, total_label_width, box_height));
     Text9[p] =
@@ -297,15 +314,16 @@ void Form1::build_panel(int p) {
     keep_figures_whole(Text9[p]);
 
     Command1[p] =
-        new_button(panel, indexed("Command1", p), utf8("計算"),
+        new_button(panel, indexed("Command1", p), to_qstring("計算"),
                    place(2760, 5760, 495, button_height), QColor(192, 192, 255), face_style_);
     connect(Command1[p], &QPushButton::clicked, this, [this, p] { on_Command1_clicked(p); });
     Command8[p] =
-        new_button(panel, indexed("Command8", p), utf8("設定"),
+        new_button(panel, indexed("Command8", p), to_qstring("設定"),
                    place(2760, 6240, 495, button_height), QColor(128, 255, 128), face_style_);
     connect(Command8[p], &QPushButton::clicked, this, [this, p] { on_Command8_clicked(p); });
 
-    new_caption(panel, utf8("扶養人数"), place(240, 6360, 735, caption_height), Qt::AlignHCenter)
+    new_caption(panel, to_qstring("扶養人数"), place(240, 6360, 735, caption_height),
+                Qt::AlignHCenter)
         ->setFont(font_named("ＭＳ ゴシック"));
     Combo3[p] =
         new_list(panel, indexed("Combo3", p), place(960, 6320, 495, list_height), dependents);
@@ -313,41 +331,37 @@ void Form1::build_panel(int p) {
     QComboBox* list = Combo3[p];
     connect(list->lineEdit(), &QLineEdit::editingFinished, this,
             [this, list] { on_list_edited(list); });
-    new_caption(panel, utf8("人"), place(1500, 6360, 255, caption_height))
+    new_caption(panel, to_qstring("人"), place(1500, 6360, 255, caption_height))
         ->setFont(font_named("ＭＳ ゴシック"));
 }
 
 void Form1::build_bottom_bar() {
     constexpr int bar = 7440;
-    Command3 = new_button(client, QStringLiteral("Command3"), utf8("画面印刷"),
+    Command3 = new_button(client, QStringLiteral("Command3"), to_qstring("画面印刷"),
                           place(120, bar, 975, button_height));
     connect(Command3, &QPushButton::clicked, this, [this] { on_Command3_clicked(); });
-    struct button_place {
-        int left, width;
-        const char* caption;
-    };
-    constexpr std::array<button_place, 4> print_buttons{{
+    constexpr std::array<line_place, 4> print_buttons{{
         {1320, 975, "全部印刷"},
         {2520, 735, "左印刷"},
         {3480, 735, "中印刷"},
         {4440, 735, "右印刷"},
     }};
     for (int i = 0; i < int(print_buttons.size()); ++i) {
-        const button_place& b = print_buttons[i];
-        Command4[i] = new_button(client, indexed("Command4", i), utf8(b.caption),
+        const line_place& b = print_buttons[i];
+        Command4[i] = new_button(client, indexed("Command4", i), to_qstring(b.text),
                                  place(b.left, bar, b.width, button_height));
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { on_Command4_clicked(i); });
     }
-    Command5 = new_button(client, QStringLiteral("Command5"), utf8("確定"),
+    Command5 = new_button(client, QStringLiteral("Command5"), to_qstring("確定"),
                           place(5760, bar, 615, button_height));
     connect(Command5, &QPushButton::clicked, this, [this] { on_Command5_clicked(); });
 
-    Check4 = new QCheckBox(utf8("項目のロック"), client);
+    Check4 = new QCheckBox(to_qstring("項目のロック"), client);
     Check4->setObjectName(QStringLiteral("Check4"));
     Check4->setGeometry(place(6960, bar, 1455, caption_height));
     connect(Check4, &QCheckBox::clicked, this, [this] { on_Check4_clicked(); });
 
-    Command2 = new_button(client, QStringLiteral("Command2"), utf8("終了"),
+    Command2 = new_button(client, QStringLiteral("Command2"), to_qstring("終了"),
                           place(9600, bar, 855, button_height), QColor(0, 255, 0), face_style_);
     connect(Command2, &QPushButton::clicked, this, [this] { on_Command2_clicked(); });
 }

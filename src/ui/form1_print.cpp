@@ -30,7 +30,7 @@ void Form1::insatsu(const print_texts& texts) {
 // the name proposed for its PDF file, without ".pdf".
 printed_page Form1::page_of(print_choice choice) {
     const print_texts texts = print_texts_of(read_boxes());
-    const QString title = text_of(pdf_title(texts, choice));
+    const QString title = to_qstring(pdf_title(texts, choice));
     if (choice == print_choice::screen) return {client, title};
     insatsu(texts);
     form3_->arrange(choice);
@@ -46,7 +46,7 @@ void Form1::print_page(print_choice choice) {
     const result<int> job = print_on_default_printer(page);
     if (job) return;
     if (ask_yes_no(this, notice_title,
-                   QStringLiteral("印刷できませんでした。\n") + text_of(job.detail()) +
+                   QStringLiteral("印刷できませんでした。\n") + to_qstring(job.detail()) +
                        QStringLiteral("\n同じページをPDFファイルとして保存しますか？")))
         save_pdf(page);
 }
@@ -68,7 +68,7 @@ void Form1::save_pdf(const printed_page& page) {
     }
     if (const io_result saved = save_page_pdf(page, path); !saved)
         warn(this, QStringLiteral("警告"),
-             QStringLiteral("PDFファイルを保存できませんでした。\n") + text_of(saved.detail()));
+             QStringLiteral("PDFファイルを保存できませんでした。\n") + to_qstring(saved.detail()));
 }
 
 void Form1::on_pdf_export(print_choice choice)  // ファイル → PDFに書き出す
@@ -106,8 +106,7 @@ void Form1::build_pdf_menu() {
     }};
     for (const item& i : items) {
         const print_choice choice = i.choice;
-        pdf->addAction(QString::fromUtf8(i.caption), this,
-                       [this, choice] { on_pdf_export(choice); });
+        pdf->addAction(to_qstring(i.caption), this, [this, choice] { on_pdf_export(choice); });
     }
 }
 

@@ -7,7 +7,9 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/form4.h"
+#include "ui/layout.h"
 #include "ui/message_box.h"
+#include "ui/text.h"
 
 // --- the settings dialog ---
 
@@ -22,9 +24,7 @@ void Form1::on_Command8_clicked(int index)  // 設定 on panel index (0 left, 1 
     // Open for another payslip, it switches to this one.
     form2_->show_payslip(index, a_b(workspace_, index), jido_hyo(workspace_, index),
                          Text10[index]->text(), Text1[index]->text());
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    show_in_front(form2_);
 }
 
 // A choice is stored at once: the record, then settei.dat with the remembered flags as they
@@ -42,7 +42,7 @@ void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every 
     if (!entries) {
         warn(this, QStringLiteral("注意"),
              QStringLiteral("ヘルプ用のファイルを読み込めませんでした。\n") +
-                 QString::fromStdString(entries.detail()));
+                 to_qstring(entries.detail()));
         return;
     }
     if (!entries->has_value()) {
@@ -51,9 +51,7 @@ void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every 
     }
     if (!form4_) form4_ = new Form4(manual_url(folder_), this);
     form4_->place_at_top(y(), screen());
-    form4_->show();
-    form4_->raise();
-    form4_->activateWindow();
+    show_in_front(form4_);
     form4_->show_entries(**entries);
     close_form2();
     close_form3();

@@ -19,13 +19,8 @@ const QColor close_cyan(128, 255, 255);
 
 constexpr int dialog_width = 5700, dialog_height = 4005;
 
-struct control_place {
-    int left, top, width, height;
-    const char* text;
-};
-
-constexpr control_place shop_box{720, 120, 1815, 270, ""};
-constexpr control_place name_box{2880, 120, 1455, 270, ""};
+constexpr control_place shop_box{720, 120, 1815, 270};
+constexpr control_place name_box{2880, 120, 1455, 270};
 constexpr std::array<control_place, 2> headings{{
     {960, 600, 735, 255, "雇用保険"},
     {960, 2280, 615, 255, "所得税"},
@@ -57,7 +52,7 @@ constexpr std::array<open_box, 2> part_boxes{{
 }};
 
 QLabel* new_label(QWidget* parent, const control_place& c, Qt::Alignment alignment) {
-    auto* label = new QLabel(utf8(c.text), parent);
+    auto* label = new QLabel(to_qstring(c.text), parent);
     label->setGeometry(place_of(c));
     label->setAlignment(alignment);
     return label;
@@ -91,7 +86,7 @@ private:
 };
 
 QGroupBox* new_frame(QWidget* parent, const char* name, const control_place& c) {
-    auto* frame = new captioned_frame(utf8(c.text), parent);
+    auto* frame = new captioned_frame(to_qstring(c.text), parent);
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(place_of(c));
     frame->setFont(font_named("ＭＳ ゴシック"));
@@ -112,9 +107,24 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(px(dialog_width), px(dialog_height));
 
+    build_names_and_headings();
+    build_options();
+
     auto* face_style = new button_face_style;
     face_style->setParent(this);
+    Command1 = new_button(this, QStringLiteral("Command1"), to_qstring(close_button.text),
+                          place_of(close_button), close_cyan, face_style);
+    connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
 
+    std::vector<QLine> lines;
+    for (const open_box& b : part_boxes)
+        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
+                     {{px(b.gap_left), px(b.gap_right)}});
+    new line_drawing(std::move(lines), this);
+}
+
+// The payslip's two names, the two parts' headings and the captions that lead into the frames.
+void Form2::build_names_and_headings() {
     for (QLineEdit** box : {&Text1, &Text2}) {
         const bool shop = box == &Text1;
         *box = new_box(this, shop ? QStringLiteral("Text1") : QStringLiteral("Text2"),
@@ -136,18 +146,21 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     Label4 = new_label(this, question, Qt::AlignLeft | Qt::AlignTop);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(font_named("ＭＳ ゴシック"));
+}
 
+// The two frames and their option buttons, the first of each chosen.
+void Form2::build_options() {
     Frame2 = new_frame(this, "Frame2", premium_frame);
     Frame3 = new_frame(this, "Frame3", method_frame);
     for (int k = 0; k < 2; ++k) {
-        auto* insurance = new QRadioButton(utf8(class_options[k].text), Frame2);
+        auto* insurance = new QRadioButton(to_qstring(class_options[k].text), Frame2);
         insurance->setObjectName(indexed("Option3", k));
         insurance->setGeometry(place_of(class_options[k]));
         insurance->setFont(window_font());  // the frame's own font is for its caption
         connect(insurance, &QRadioButton::clicked, this, [this, k] { on_Option3_clicked(k); });
         Option3[k] = insurance;
 
-        auto* method = new QRadioButton(utf8(method_options[k].text), Frame3);
+        auto* method = new QRadioButton(to_qstring(method_options[k].text), Frame3);
         method->setObjectName(indexed("Option2", k));
         method->setGeometry(place_of(method_options[k]));
         method->setFont(font_named("ＭＳ ゴシック", 9));
@@ -156,16 +169,6 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     }
     Option3[0]->setChecked(true);
     Option2[0]->setChecked(true);
-
-    Command1 = new_button(this, QStringLiteral("Command1"), utf8(close_button.text),
-                          place_of(close_button), close_cyan, face_style);
-    connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
-
-    std::vector<QLine> lines;
-    for (const open_box& b : part_boxes)
-        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
-                     {{px(b.gap_left), px(b.gap_right)}});
-    new line_drawing(std::move(lines), this);
 }
 
 void Form2::show_payslip(int payslip, std::int16_t a_b, std::int16_t jido_hyo,

@@ -14,13 +14,15 @@ class QPushButton;
 class QRadioButton;
 
 class Form2 : public QWidget {
-    Q_OBJECT  // for qobject_cast and findChildren<Form2*>; no slots of its own
-        public :
-        // Which of a payslip's two settings an option button sets.
-        enum class setting {
-            a_b,       // Option3: employment-insurance class, 0 general business, 1 agriculture...
-            jido_hyo,  // Option2: income-tax method, 0 the computer special rule, 1 the tax table
-        };
+    // For qobject_cast and findChildren<Form2*>; no slots of its own.
+    Q_OBJECT
+
+public:
+    // Which of a payslip's two settings an option button sets.
+    enum class setting {
+        a_b,       // Option3: employment-insurance class, 0 general business, 1 agriculture...
+        jido_hyo,  // Option2: income-tax method, 0 the computer special rule, 1 the tax table
+    };
     // Told of every click on an option button: the payslip shown (0 left, 1 middle, 2 right),
     // the setting, and the clicked button's index k (0 or 1), which becomes the setting.
     using choice_handler = std::function<void(int payslip, setting which, std::int16_t k)>;
@@ -47,6 +49,9 @@ class Form2 : public QWidget {
     QPushButton* Command1 = nullptr;         // "閉じる"
 
 private:
+    void build_names_and_headings();
+    void build_options();
+
     void on_Option3_clicked(int k);
     void on_Option2_clicked(int k);
     void on_Command1_clicked();

@@ -55,26 +55,10 @@ constexpr int net_pay_top = 6960;
 struct section_place {
     const char* heading;
     int heading_top, box_top, box_bottom, rule, total_top;
-    std::array<const char*, row_count> labels;  // as designed; every print replaces them
-    const char* total_label;
 };
 constexpr std::array<section_place, 2> sections{{
-    {"支給額",
-     1680,
-     1800,
-     4200,
-     3720,
-     3840,
-     {"基本給", "時間外賃金", "", "", "通勤手当"},
-     "支給額合計"},
-    {"控除額",
-     4320,
-     4440,
-     6840,
-     6360,
-     6480,
-     {"所得税", "雇用保険料", "健康保険料", "", "前払金"},
-     "控除額合計"},
+    {"支給額", 1680, 1800, 4200, 3720, 3840},
+    {"控除額", 4320, 4440, 6840, 6360, 6480},
 }};
 constexpr int heading_left = 360, heading_width = 615;
 constexpr int lines_left = 120, lines_right = 2520;
@@ -94,14 +78,15 @@ QLineEdit* new_print_box(QWidget* panel, const QString& name, const QRect& where
 
 QLabel* new_label(QWidget* panel, const char* text, const box_place& where,
                   Qt::Alignment alignment = Qt::AlignLeft) {
-    return new_caption(panel, utf8(text), place(where.left, where.top, where.width, label_height),
-                       alignment);
+    return new_caption(panel, to_qstring(text),
+                       place(where.left, where.top, where.width, label_height), alignment);
 }
 
-// Puts `text` into a print box: whole, in a smaller font if need be, and from its first
-// character when even the smallest font cannot show all of it.
+// Puts `text` into a print box, showing it from its first character. The box itself draws a
+// text that does not fit in a smaller font (keep_figures_whole, keep_text_whole); this only
+// makes sure that a text even the smallest font cannot show whole starts at its beginning.
 void set_print_text(QLineEdit* box, const std::string& text) {
-    box->setText(text_of(text));
+    box->setText(to_qstring(text));
     box->setCursorPosition(0);
 }
 
@@ -130,7 +115,12 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
     setPalette(palette);
     setAutoFillBackground(true);
     setFixedSize(px(layout_width), px(layout_height));
-    for (int p = 0; p < payslip_count; ++p) build_panel(p);
+    // Until the first print fills them, the panels show a first start's texts.
+    const payslip_workspace initial = initial_workspace();
+    for (int p = 0; p < payslip_count; ++p) {
+        build_panel(p);
+        show_payslip(p, initial.payslips[p]);
+    }
 }
 
 void Form3::build_panel(int p) {
@@ -141,73 +131,11 @@ void Form3::build_panel(int p) {
     panel->setAutoFillBackground(true);
     Frame1[p] = panel;
 
-    Text10[p] = new_print_box(panel, indexed("Text10", p),
-                              place(shop_name.left, shop_name.top, shop_name.width, box_height));
-    Text10[p]->setText(utf8("店名・事業名など"));
-    Text11[p] =
-        new_print_box(panel, indexed("Text11", p),
-                      place(title.left, title.top, title.width, box_height), Qt::AlignHCenter);
-    Text11[p]->setFont(font_named("ＭＳ ゴシック"));  // "2009年12" whole, in even digits
-    Label3[p] = new_label(panel, "月分給与", title_word);
-    Label4[p] = new_label(panel, "期間", period);
-    Label4[p]->setObjectName(indexed("Label4", p));
-    Label4[p]->setFont(font_named("ＭＳ Ｐゴシック"));
-    Text1[p] =
-        new_print_box(panel, indexed("Text1", p),
-                      place(employee_name.left, employee_name.top, employee_name.width, box_height),
-                      Qt::AlignHCenter);
-    Text1[p]->setText(utf8("氏名"));
-    Label1[p] = new_label(panel, "殿", honorific, Qt::AlignHCenter);
-
+    build_heading(p, panel);
     std::vector<QLine> lines;
-    for (int k = 0; k < 2; ++k) {
-        const section_place& s = sections[k];
-        Label2[k * payslip_count + p] =
-            new_label(panel, s.heading, {heading_left, s.heading_top, heading_width});
-        add_open_box(lines, px(lines_left), px(s.box_top), px(lines_right), px(s.box_bottom),
-                     {{px(heading_gap_left), px(heading_gap_right)}});
-        lines.emplace_back(px(lines_left), px(s.rule), px(lines_right), px(s.rule));
-
-        const auto& tops = k == earnings_section ? earnings_tops : deduction_tops;
-        auto& labels = k == earnings_section ? Text2 : Text6;
-        auto& amounts = k == earnings_section ? Text3 : Text7;
-        const char* label_name = k == earnings_section ? "Text2" : "Text6";
-        const char* amount_name = k == earnings_section ? "Text3" : "Text7";
-        for (int r = 0; r < row_count; ++r) {
-            const int i = form3_index::row(p, r);
-            labels[i] = new_print_box(
-                panel, indexed(label_name, i),
-                place(row_label_left, tops[r], row_label_width, box_height), Qt::AlignLeft,
-                k == deductions_section && form1_index::always_grey_deduction_label(r));
-            labels[i]->setText(utf8(s.labels[r]));
-            amounts[i] = new_print_box(panel, indexed(amount_name, i),
-                                       place(amount_left, tops[r], amount_width, box_height),
-                                       Qt::AlignRight);
-        }
-        const int t =
-            k == earnings_section ? form3_index::gross[p] : form3_index::deduction_total[p];
-        Text5[t] =
-            new_print_box(panel, indexed("Text5", t),
-                          place(total_label_left, s.total_top, total_label_width, box_height),
-                          Qt::AlignLeft, true);
-        Text5[t]->setText(utf8(s.total_label));
-        Text4[t] = new_print_box(panel, indexed("Text4", t),
-                                 place(total_left, s.total_top, total_width, box_height),
-                                 Qt::AlignRight, true);
-    }
+    for (int k : {earnings_section, deductions_section}) build_section(p, k, panel, lines);
     new line_drawing(std::move(lines), panel);
-
-    Text8[p] = new_print_box(panel, indexed("Text8", p),
-                             place(total_label_left, net_pay_top, total_label_width, box_height),
-                             Qt::AlignLeft, true);
-    Text8[p]->setText(utf8("差引支給額"));
-    Text9[p] = new_print_box(panel, indexed("Text9", p),
-                             place(total_left, net_pay_top, total_width, box_height),
-                             Qt::AlignRight, true);
-    Label5[p] = new_label(panel, "印", stamp_mark, Qt::AlignHCenter);
-    Text12[p] =
-        new_print_box(panel, indexed("Text12", p),
-                      place(stamp_left, stamp_top, stamp_size, stamp_size), Qt::AlignLeft, true);
+    build_net_pay_and_stamp(p, panel);
 
     // Figures keep every digit in a font whose digits fit; names and labels keep every
     // character, drawn smaller where a long one would not fit.
@@ -220,27 +148,94 @@ void Form3::build_panel(int p) {
     }
 }
 
+// The shop name, the year and month with "月分給与", the period line, the employee name and "殿".
+void Form3::build_heading(int p, QWidget* panel) {
+    Text10[p] = new_print_box(panel, indexed("Text10", p),
+                              place(shop_name.left, shop_name.top, shop_name.width, box_height));
+    Text11[p] =
+        new_print_box(panel, indexed("Text11", p),
+                      place(title.left, title.top, title.width, box_height), Qt::AlignHCenter);
+    Text11[p]->setFont(font_named("ＭＳ ゴシック"));  // "2009年12" whole, in even digits
+    Label3[p] = new_label(panel, "月分給与", title_word);
+    Label4[p] = new_label(panel, "期間", period);
+    Label4[p]->setObjectName(indexed("Label4", p));
+    Label4[p]->setFont(font_named("ＭＳ Ｐゴシック"));
+    Text1[p] =
+        new_print_box(panel, indexed("Text1", p),
+                      place(employee_name.left, employee_name.top, employee_name.width, box_height),
+                      Qt::AlignHCenter);
+    Label1[p] = new_label(panel, "殿", honorific, Qt::AlignHCenter);
+}
+
+// Section k: its heading and lines, its rows' labels and amounts, and its total with its label.
+void Form3::build_section(int p, int k, QWidget* panel, std::vector<QLine>& lines) {
+    const section_place& s = sections[k];
+    Label2[k * payslip_count + p] =
+        new_label(panel, s.heading, {heading_left, s.heading_top, heading_width});
+    add_open_box(lines, px(lines_left), px(s.box_top), px(lines_right), px(s.box_bottom),
+                 {{px(heading_gap_left), px(heading_gap_right)}});
+    lines.emplace_back(px(lines_left), px(s.rule), px(lines_right), px(s.rule));
+
+    const bool earnings = k == earnings_section;
+    const auto& tops = earnings ? earnings_tops : deduction_tops;
+    for (int r = 0; r < row_count; ++r) {
+        const int i = form3_index::row(p, r);
+        (earnings ? Text2 : Text6)[i] =
+            new_print_box(panel, indexed(earnings ? "Text2" : "Text6", i),
+                          place(row_label_left, tops[r], row_label_width, box_height),
+                          Qt::AlignLeft, !earnings && form1_index::always_grey_deduction_label(r));
+        (earnings ? Text3 : Text7)[i] =
+            new_print_box(panel, indexed(earnings ? "Text3" : "Text7", i),
+                          place(amount_left, tops[r], amount_width, box_height), Qt::AlignRight);
+    }
+    const int t = earnings ? form3_index::gross[p] : form3_index::deduction_total[p];
+    Text5[t] = new_print_box(panel, indexed("Text5", t),
+                             place(total_label_left, s.total_top, total_label_width, box_height),
+                             Qt::AlignLeft, true);
+    Text4[t] = new_print_box(panel, indexed("Text4", t),
+                             place(total_left, s.total_top, total_width, box_height),
+                             Qt::AlignRight, true);
+}
+
+// The net pay with its label, and the stamp box with "印".
+void Form3::build_net_pay_and_stamp(int p, QWidget* panel) {
+    Text8[p] = new_print_box(panel, indexed("Text8", p),
+                             place(total_label_left, net_pay_top, total_label_width, box_height),
+                             Qt::AlignLeft, true);
+    Text9[p] = new_print_box(panel, indexed("Text9", p),
+                             place(total_left, net_pay_top, total_width, box_height),
+                             Qt::AlignRight, true);
+    Label5[p] = new_label(panel, "印", stamp_mark, Qt::AlignHCenter);
+    Text12[p] =
+        new_print_box(panel, indexed("Text12", p),
+                      place(stamp_left, stamp_top, stamp_size, stamp_size), Qt::AlignLeft, true);
+}
+
 void Form3::show_texts(const print_texts& texts) {
     for (int p = 0; p < payslip_count; ++p) {
-        const payslip& slip = texts.payslips[p];
         set_print_text(Text11[p], texts.title);
-        set_label_text(Label4[p], text_of(texts.period_line), font_named("ＭＳ Ｐゴシック"));
-        set_print_text(Text10[p], slip.shop_name);
-        set_print_text(Text1[p], slip.employee_name);
-        set_print_text(Text8[p], slip.net_pay_label);
-        set_print_text(Text9[p], slip.net_pay);
-        for (int r = 0; r < row_count; ++r) {
-            const int i = form3_index::row(p, r);
-            set_print_text(Text2[i], slip.earnings[r].label);
-            set_print_text(Text3[i], slip.earnings[r].amount);
-            set_print_text(Text6[i], slip.deductions[r].label);
-            set_print_text(Text7[i], slip.deductions[r].amount);
-        }
-        set_print_text(Text5[form3_index::gross[p]], slip.gross_label);
-        set_print_text(Text4[form3_index::gross[p]], slip.gross_total);
-        set_print_text(Text5[form3_index::deduction_total[p]], slip.deduction_label);
-        set_print_text(Text4[form3_index::deduction_total[p]], slip.deduction_total);
+        set_label_text(Label4[p], to_qstring(texts.period_line), font_named("ＭＳ Ｐゴシック"));
+        show_payslip(p, texts.payslips[p]);
     }
+}
+
+// Every text of payslip p in its panel, exactly as given.
+void Form3::show_payslip(int p, const payslip& slip) {
+    set_print_text(Text10[p], slip.shop_name);
+    set_print_text(Text1[p], slip.employee_name);
+    set_print_text(Text8[p], slip.net_pay_label);
+    set_print_text(Text9[p], slip.net_pay);
+    for (int r = 0; r < row_count; ++r) {
+        const int i = form3_index::row(p, r);
+        set_print_text(Text2[i], slip.earnings[r].label);
+        set_print_text(Text3[i], slip.earnings[r].amount);
+        set_print_text(Text6[i], slip.deductions[r].label);
+        set_print_text(Text7[i], slip.deductions[r].amount);
+    }
+    set_print_text(Text5[form3_index::gross[p]], slip.gross_label);
+    set_print_text(Text4[form3_index::gross[p]], slip.gross_total);
+    set_print_text(Text5[form3_index::deduction_total[p]], slip.deduction_label);
+    set_print_text(Text4[form3_index::deduction_total[p]], slip.deduction_total);
 }
 
 void Form3::arrange(print_choice choice) {

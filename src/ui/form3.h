@@ -2,8 +2,10 @@
 // printed.
 #pragma once
 
+#include <QLine>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "model/print_texts.h"
 
@@ -49,4 +51,8 @@ public:
 
 private:
     void build_panel(int p);
+    void build_heading(int p, QWidget* panel);
+    void build_section(int p, int section, QWidget* panel, std::vector<QLine>& lines);
+    void build_net_pay_and_stamp(int p, QWidget* panel);
+    void show_payslip(int p, const payslip& slip);
 };

@@ -17,13 +17,8 @@ namespace {
 
 constexpr int client_width = 8610, client_height = 8310;
 
-struct control_place {
-    int left, top, width, height;
-    const char* text;
-};
-
 constexpr control_place title{480, 360, 1335, 255, "ヘルプの画面"};  // Label1
-constexpr control_place entries_list{480, 600, 7575, 4740, ""};      // List1
+constexpr control_place entries_list{480, 600, 7575, 4740};          // List1
 constexpr std::array<control_place, 3> notes{{
     // Label2
     {720, 5520, 5535, 495,
@@ -39,11 +34,11 @@ constexpr std::array<control_place, 3> notes{{
      "することが出来るバージョン）をダウンロードすることも出来ます。"},
 }};
 // Text1 spans the notes' width, so that the address of the page beside the program shows whole.
-constexpr control_place address_box{720, 7680, 5535, 270, ""};
+constexpr control_place address_box{720, 7680, 5535, 270};
 constexpr control_place end_button{7440, 7320, 735, 375, "終了"};  // Command1
 
 QLabel* new_note(QWidget* parent, const char* name, const control_place& c) {
-    auto* label = new QLabel(utf8(c.text), parent);
+    auto* label = new QLabel(to_qstring(c.text), parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place_of(c));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -55,11 +50,11 @@ QLabel* new_note(QWidget* parent, const char* name, const control_place& c) {
 
 QUrl manual_url(const std::filesystem::path& program_folder) {
     const std::filesystem::path page = program_folder / "manual" / "index.html";
-    return QUrl::fromLocalFile(QString::fromStdString(page.lexically_normal().string()));
+    return QUrl::fromLocalFile(to_qstring(page.lexically_normal().string()));
 }
 
 QString help_row(const std::string& entry) {
-    const QString text = QString::fromStdString(entry);
+    const QString text = to_qstring(entry);
     if (text.isEmpty()) return {};
     // The first character, even when it is a pair of UTF-16 units.
     return text.mid(text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1);
@@ -71,7 +66,7 @@ Form4::Form4(const QUrl& manual, QWidget* parent) : QWidget(parent, Qt::Window) 
     setFont(window_font());
     resize(px(client_width), px(client_height));  // sizable; the controls keep their places
 
-    Label1 = new QLabel(utf8(title.text), this);
+    Label1 = new QLabel(to_qstring(title.text), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(place_of(title));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -95,8 +90,8 @@ Form4::Form4(const QUrl& manual, QWidget* parent) : QWidget(parent, Qt::Window) 
     Text1->setCursorPosition(0);
     Text1->setToolTip(address);  // the whole address, when the box is too narrow to show it
 
-    Command1 =
-        new_button(this, QStringLiteral("Command1"), utf8(end_button.text), place_of(end_button));
+    Command1 = new_button(this, QStringLiteral("Command1"), to_qstring(end_button.text),
+                          place_of(end_button));
     connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
 }
 

@@ -24,10 +24,12 @@ class QScreen;
 [[nodiscard]] QString help_row(const std::string& entry);
 
 class Form4 : public QWidget {
-    Q_OBJECT  // for qobject_cast and findChildren<Form4*>; no slots of its own
-        public :
-        // A help window showing `manual` as the manual's address. It is discarded when closed.
-        Form4(const QUrl& manual, QWidget* parent);
+    // For qobject_cast and findChildren<Form4*>; no slots of its own.
+    Q_OBJECT
+
+public:
+    // A help window showing `manual` as the manual's address. It is discarded when closed.
+    Form4(const QUrl& manual, QWidget* parent);
 
     // Places the window, frame and all, centred across `screen`, its top edge at `top` (the main
     // window's), keeping its size. Placed before it first shows, it is placed again once the

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <limits>
 
+#include "ui/text.h"
+
 QFont font_named(const char* family, double points) {
-    QFont font(QString::fromUtf8(family));
+    QFont font(to_qstring(family));
     font.setPointSizeF(points);
     return font;
 }
@@ -26,6 +28,12 @@ QFont font_that_fits(const QFont& base, const QString& text, int room) {
         font.setPointSizeF(points);
     }
     return font;
+}
+
+void show_in_front(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void when_framed(QWidget* window, std::function<void()> then, int tries_left) {
@@ -144,7 +152,7 @@ QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
     // Leaving the box would otherwise choose the entry its text matches, even when nothing was
     // typed; the window decides what a typed text chooses.
     QObject::disconnect(list->lineEdit(), SIGNAL(editingFinished()), list, nullptr);
-    for (const char* entry : entries) list->addItem(QString::fromUtf8(entry));
+    for (const char* entry : entries) list->addItem(to_qstring(entry));
     // The whole list shows when it opens: no entry needs scrolling to, and no scroll bar takes
     // the room of the entries' text.
     list->setMaxVisibleItems(int(entries.size()));

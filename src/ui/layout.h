@@ -26,6 +26,13 @@ constexpr int px(int twips) { return (twips + 7) / 15; }
     return {px(left), px(top), px(width), px(height)};
 }
 
+// A row of a window's layout table: where a control stands as designed, in twips, and the text
+// it shows (none for a box or a list).
+struct control_place {
+    int left, top, width, height;
+    const char* text = "";
+};
+
 // The place of a control from a layout table's row that holds its left, top, width and height
 // in twips.
 template <class Row>
@@ -42,6 +49,9 @@ inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type
 // `base`, or the same font smaller by quarter points (down to 4 points) until `text` is at most
 // `room` pixels wide.
 [[nodiscard]] QFont font_that_fits(const QFont& base, const QString& text, int room);
+
+// Shows a window raised above the others and active, so that what the user types goes to it.
+void show_in_front(QWidget* window);
 
 // The window manager frames a new window a moment after it shows: runs `then` once the frame of
 // `window` is known, looking every 20 ms for up to half a second. Without a frame (no window
@@ -106,7 +116,8 @@ private:
 };
 
 // An open box of lines, in pixels: down the left from the top, across the bottom and up the
-// right, and the top edge with a gap from `gap_left` to `gap_right` where a heading stands.
-// `corner_cut` cuts the lower right corner with a slanted line of that size (0 for none).
+// right, and the top edge broken by `gaps`, each a (from, to) pair of x positions, left to right,
+// where a heading or a column caption stands. `corner_cut` cuts the lower right corner with a
+// slanted line of that size (0 for none).
 void add_open_box(std::vector<QLine>& lines, int left, int top, int right, int bottom,
                   const std::vector<std::pair<int, int>>& gaps, int corner_cut = 0);

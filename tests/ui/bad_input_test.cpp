@@ -74,6 +74,7 @@ void BadInputTest::a_text_comes_back_or_is_refused() {
         QVERIFY(none.seen().empty());
     }
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
+    const std::vector<std::string> old_lines = file_lines(folder.file("jyoho.dat"));
     QLineEdit* b = box(*w, name);
     QVERIFY(b != nullptr);
     const QString before = b->text();
@@ -108,6 +109,10 @@ void BadInputTest::a_text_comes_back_or_is_refused() {
     // Only this box's line changed: no value moved.
     const std::vector<std::string> lines = file_lines(folder.file("jyoho.dat"));
     QCOMPARE(lines.size(), std::size_t(90));
+    QCOMPARE(old_lines.size(), lines.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) changed += lines[i] != old_lines[i];
+    QCOMPARE(changed, 1);
     w.reset();
     w = start(folder);
     QCOMPARE(box(*w, name)->text(), shown);

@@ -1,11 +1,15 @@
-// Each command of the main window closes its own set of secondary windows, and only those: the
-// settings dialog, the print layout (loaded, never shown) and the help window, each opened first
-// and then looked for after the command. Run with the print system out of reach, so that a print
-// offers a PDF file instead, which the test declines.
+// Which command of the main window closes which secondary window: each command closes its own
+// set, and only those, of the settings dialog, the print layout (loaded, never shown) and the
+// help window, each opened first and then looked for after the command. This is the one table of
+// it. Run with the print system out of reach, so that a print offers a PDF file instead, which
+// the test declines.
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
+#include <vector>
 
 #include "support/main_window.h"
 #include "support/message_boxes.h"
@@ -46,6 +50,44 @@ bool is_open(const Form1& w, secondary which) {
     return false;
 }
 
+// A command of the main window, as the user gives it, and the windows it closes.
+struct command_row {
+    const char* command;
+    std::function<void(Form1&)> give;
+    bool settings, layout, help;  // closed by the command
+    bool prints = false;          // tells the user to make the printer ready, then offers a PDF
+};
+
+const std::vector<command_row>& commands() {
+    auto click = [](auto button) {
+        return [button](Form1& w) { QTest::mouseClick(w.*button, Qt::LeftButton); };
+    };
+    auto click_in = [](auto array, int i) {
+        return [array, i](Form1& w) { QTest::mouseClick((w.*array)[i], Qt::LeftButton); };
+    };
+    static const std::vector<command_row> rows{
+        {"計算", click_in(&Form1::Command1, 2), true, false, false},
+        {"確定", click(&Form1::Command5), true, false, true},
+        {"全部印刷", click_in(&Form1::Command4, 0), true, false, true, true},
+        {"左印刷", click_in(&Form1::Command4, 1), true, false, true, true},
+        {"画面印刷", click(&Form1::Command3), true, true, true, true},
+        {"ヘルプ", click(&Form1::Command6), true, true, false},
+        {"設定", click_in(&Form1::Command8, 1), false, false, true},
+        {"保存…", [](Form1& w) { w.files_save_show(); }, true, false, true},
+        {"フラグ", click_in(&Form1::Check1, 2), false, false, false},
+        {"項目のロック", click(&Form1::Check4), false, false, false},
+        {"終了", click(&Form1::Command2), true, true, true},
+        {"ウインドウを閉じる", [](Form1& w) { w.close(); }, true, true, true},
+    };
+    return rows;
+}
+
+const command_row& row_of(const QString& command) {
+    for (const command_row& r : commands())
+        if (QString::fromUtf8(r.command) == command) return r;
+    qFatal("no command %s", qPrintable(command));
+}
+
 }  // namespace
 
 class CloseSetsTest : public QObject {
@@ -61,24 +103,12 @@ void CloseSetsTest::each_command_closes_its_own_windows_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("window");
     QTest::addColumn<bool>("closes");
-    struct row {
-        const char* command;
-        bool settings, layout, help;  // closed by the command
-    };
-    const row rows[] = {
-        {"計算", true, false, false},    {"確定", true, false, true},
-        {"全部印刷", true, false, true}, {"左印刷", true, false, true},
-        {"画面印刷", true, true, true},  {"ヘルプ", true, true, false},
-        {"設定", false, false, true},    {"保存…", true, false, true},
-        {"終了", true, true, true},
-    };
-    for (const row& r : rows) {
+    for (const command_row& r : commands()) {
+        const QString command = QString::fromUtf8(r.command);
         QTest::addRow("%s, 設定の画面", r.command)
-            << QString::fromUtf8(r.command) << int(secondary::settings) << r.settings;
-        QTest::addRow("%s, 明細印刷", r.command)
-            << QString::fromUtf8(r.command) << int(secondary::layout) << r.layout;
-        QTest::addRow("%s, ヘルプ", r.command)
-            << QString::fromUtf8(r.command) << int(secondary::help) << r.help;
+            << command << int(secondary::settings) << r.settings;
+        QTest::addRow("%s, 明細印刷", r.command) << command << int(secondary::layout) << r.layout;
+        QTest::addRow("%s, ヘルプ", r.command) << command << int(secondary::help) << r.help;
     }
 }
 
@@ -86,6 +116,7 @@ void CloseSetsTest::each_command_closes_its_own_windows() {
     QFETCH(QString, command);
     QFETCH(int, window);
     QFETCH(bool, closes);
+    const command_row& row = row_of(command);
     const auto which = secondary(window);
     program_folder folder;
     write_lines(folder.file("help.dat"), {"　ヘルプ"});
@@ -98,31 +129,16 @@ void CloseSetsTest::each_command_closes_its_own_windows() {
         QVERIFY(none.seen().empty());
     }
 
-    // The prints tell the user to make the printer ready, then offer a PDF file: declined.
+    // A print tells the user to make the printer ready, then offers a PDF file: declined. No
+    // other command says anything.
     message_box_answerer boxes({QMessageBox::Ok, QMessageBox::No});
-    if (command == QStringLiteral("計算"))
-        QTest::mouseClick(w->Command1[2], Qt::LeftButton);
-    else if (command == QStringLiteral("確定"))
-        QTest::mouseClick(w->Command5, Qt::LeftButton);
-    else if (command == QStringLiteral("全部印刷"))
-        QTest::mouseClick(w->Command4[0], Qt::LeftButton);
-    else if (command == QStringLiteral("左印刷"))
-        QTest::mouseClick(w->Command4[1], Qt::LeftButton);
-    else if (command == QStringLiteral("画面印刷"))
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
-    else if (command == QStringLiteral("ヘルプ"))
-        QTest::mouseClick(w->Command6, Qt::LeftButton);
-    else if (command == QStringLiteral("設定"))
-        QTest::mouseClick(w->Command8[1], Qt::LeftButton);
-    else if (command == QStringLiteral("保存…"))
-        w->files_save_show();
-    else
-        w->close();
+    row.give(*w);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // ヘルプ shows the help window again and 設定 the settings dialog: they stay open.
     QCOMPARE(is_open(*w, which), !closes);
+    QCOMPARE(boxes.seen().size(), row.prints ? std::size_t(2) : std::size_t(0));
 }
 
 QTEST_MAIN(CloseSetsTest)

@@ -1,16 +1,14 @@
 // The settings dialog over a temporary program folder: which payslip it shows, what an option
-// click stores and where, and which commands of the main window close it.
+// click stores and where, and its own 閉じる. Which commands of the main window close it is in
+// close_sets_test.
 #include "ui/form2.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -59,8 +57,7 @@ private slots:
     void a_click_changes_its_one_line();
     void the_choice_reaches_that_payslips_calculation();
     void a_failed_write_warns_and_keeps_the_choice();
-    void commands_close_the_dialog_data();
-    void commands_close_the_dialog();
+    void its_own_button_closes_it();
     void every_caption_shows_whole();
 };
 
@@ -271,48 +268,22 @@ void Form2Test::a_failed_write_warns_and_keeps_the_choice() {
     QCOMPARE(boxes.seen().size(), std::size_t(1));
 }
 
-void Form2Test::commands_close_the_dialog_data() {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("closes");
-    QTest::newRow("閉じる") << "閉じる" << true;
-    QTest::newRow("計算") << "計算" << true;
-    QTest::newRow("確定") << "確定" << true;
-    QTest::newRow("ヘルプ") << "ヘルプ" << true;
-    QTest::newRow("メインウインドウを閉じる") << "終了" << true;
-    QTest::newRow("別の明細の設定") << "設定" << false;
-    QTest::newRow("フラグ") << "フラグ" << false;
-    QTest::newRow("項目のロック") << "項目のロック" << false;
-}
-
-void Form2Test::commands_close_the_dialog() {
-    QFETCH(QString, command);
-    QFETCH(bool, closes);
+void Form2Test::its_own_button_closes_it() {
     program_folder folder;
-    write_lines(folder.file("help.dat"), {"　ヘルプ"});
     message_box_answerer boxes;
     const auto w = start(folder);
     QTest::mouseClick(w->Command8[0], Qt::LeftButton);
     Form2* f = shown_window<Form2>(*w);
     QVERIFY(f != nullptr);
-
-    const std::map<QString, std::function<void()>> commands{
-        {"閉じる", [&] { QTest::mouseClick(f->Command1, Qt::LeftButton); }},
-        {"計算", [&] { QTest::mouseClick(w->Command1[2], Qt::LeftButton); }},
-        {"確定", [&] { QTest::mouseClick(w->Command5, Qt::LeftButton); }},
-        {"ヘルプ", [&] { QTest::mouseClick(w->Command6, Qt::LeftButton); }},
-        {"終了", [&] { QTest::mouseClick(w->Command2, Qt::LeftButton); }},
-        {"設定", [&] { QTest::mouseClick(w->Command8[2], Qt::LeftButton); }},
-        {"フラグ", [&] { QTest::mouseClick(w->Check1[2], Qt::LeftButton); }},
-        {"項目のロック", [&] { QTest::mouseClick(w->Check4, Qt::LeftButton); }},
-    };
-    commands.at(command)();
-    QCoreApplication::processEvents();
-    QCOMPARE(shown_window<Form2>(*w) == nullptr, closes);
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    QCOMPARE(shown_window<Form2>(*w), nullptr);
+    // 設定 shows it again, for the payslip pressed.
+    QTest::mouseClick(w->Command8[2], Qt::LeftButton);
+    QCOMPARE(shown_window<Form2>(*w), f);
+    QCOMPARE(f->payslip(), 2);
     QVERIFY(boxes.seen().empty());
 }
 
-// No caption is cut off at its designed width: each label, frame caption and option button is
-// at least as wide as its text (with the option's round indicator) needs.
 void Form2Test::every_caption_shows_whole() {
     program_folder folder;
     message_box_answerer boxes;

@@ -1,9 +1,8 @@
 // The help window over a temporary program folder: its rows from help.dat, what the user hears
-// when help.dat is missing or unreadable, where it opens, which commands close it, and the
-// user's manual it points to.
+// when help.dat is missing or unreadable, where it opens, and the user's manual it points to.
+// Which commands of the main window close it is in close_sets_test.
 #include "ui/form4.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +12,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +47,7 @@ QPoint expected_place(const Form4& f, const Form1& w) {
 // Records the addresses handed to the desktop instead of opening them.
 class opened_addresses : public QObject {
     Q_OBJECT
+
 public:
     QList<QUrl> urls;
 public slots:
@@ -68,8 +66,6 @@ private slots:
     void reads_help_dat_on_every_press_and_opens_in_place();
     void an_unusable_help_dat_is_told_and_nothing_changes_data();
     void an_unusable_help_dat_is_told_and_nothing_changes();
-    void commands_close_the_help_window_data();
-    void commands_close_the_help_window();
     void the_manual_address_is_the_page_beside_the_program();
     void the_installed_manual_and_its_pictures_exist();
     void the_shipped_help_fits_the_list();
@@ -195,47 +191,6 @@ void Form4Test::an_unusable_help_dat_is_told_and_nothing_changes() {
     QCOMPARE(shown_window<Form2>(*w), settings);
     QVERIFY(w->findChildren<Form4*>().isEmpty());
     QCOMPARE(folder.names(), files);
-}
-
-void Form4Test::commands_close_the_help_window_data() {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("closes");
-    QTest::newRow("終了") << "終了" << true;
-    QTest::newRow("設定") << "設定" << true;
-    QTest::newRow("確定") << "確定" << true;
-    QTest::newRow("メインウインドウを閉じる") << "メインの終了" << true;
-    QTest::newRow("計算") << "計算" << false;
-    QTest::newRow("フラグ") << "フラグ" << false;
-    QTest::newRow("項目のロック") << "項目のロック" << false;
-    QTest::newRow("ヘルプをもう一度") << "ヘルプ" << false;
-}
-
-void Form4Test::commands_close_the_help_window() {
-    QFETCH(QString, command);
-    QFETCH(bool, closes);
-    program_folder folder;
-    write_lines(folder.file("help.dat"), {"　ヘルプ"});
-    message_box_answerer boxes;
-    const auto w = start(folder);
-    QTest::mouseClick(w->Command6, Qt::LeftButton);
-    Form4* f = shown_window<Form4>(*w);
-    QVERIFY(f != nullptr);
-
-    const std::map<QString, std::function<void()>> commands{
-        {"終了", [&] { QTest::mouseClick(f->Command1, Qt::LeftButton); }},
-        {"設定", [&] { QTest::mouseClick(w->Command8[1], Qt::LeftButton); }},
-        {"確定", [&] { QTest::mouseClick(w->Command5, Qt::LeftButton); }},
-        {"メインの終了", [&] { QTest::mouseClick(w->Command2, Qt::LeftButton); }},
-        {"計算", [&] { QTest::mouseClick(w->Command1[0], Qt::LeftButton); }},
-        {"フラグ", [&] { QTest::mouseClick(w->Check1[2], Qt::LeftButton); }},
-        {"項目のロック", [&] { QTest::mouseClick(w->Check4, Qt::LeftButton); }},
-        {"ヘルプ", [&] { QTest::mouseClick(w->Command6, Qt::LeftButton); }},
-    };
-    commands.at(command)();
-    QCoreApplication::processEvents();
-    QCOMPARE(shown_window<Form4>(*w) == nullptr, closes);
-    if (command == QLatin1String("設定")) QVERIFY(shown_window<Form2>(*w) != nullptr);
-    QVERIFY(boxes.seen().empty());
 }
 
 void Form4Test::the_manual_address_is_the_page_beside_the_program() {
