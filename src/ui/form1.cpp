@@ -41,7 +41,7 @@ QString save_failed_text(const io_result& result) {
 
 void Form1::start_up() {
     dis = 0;
-    start_files files = load_program_files(folder_);
+    start_files files = load_program_files(program_places{folder_, shipped_folder_});
     tables_ = std::move(static_cast<program_tables&>(files));
     for (const std::string& note : files.notes) start_notes_ << text_of(note);
     show_workspace(files.workspace);

@@ -53,8 +53,8 @@ QLabel* new_note(QWidget* parent, const char* name, const control_place& c) {
 
 }  // namespace
 
-QUrl manual_url(const std::filesystem::path& program_folder) {
-    const std::filesystem::path page = program_folder / "manual" / "index.html";
+QUrl manual_url(const std::filesystem::path& shipped_folder) {
+    const std::filesystem::path page = shipped_folder / "manual" / "index.html";
     return QUrl::fromLocalFile(QString::fromStdString(page.lexically_normal().string()));
 }
 
