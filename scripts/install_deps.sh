@@ -18,6 +18,10 @@ packages=(
     libx11-dev
     # tests: a real printer (cups-pdf) and the text of what it printed
     cups printer-driver-cups-pdf poppler-utils
+    # packaging: the icon's sizes rendered from its SVG, the Debian package made with its
+    # dependencies found; tests: the menu entry, the AppStream description and the package
+    # checked, and text copied out of a window
+    librsvg2-bin dpkg-dev desktop-file-utils appstream lintian xclip
 )
 
 missing=()

@@ -1,7 +1,9 @@
-// Starts the program: the application object and the main window, from the program's folder.
+// Starts the program: the application object and the main window, on the program's places.
 #include <QApplication>
+#include <QIcon>
 #include <QLockFile>
 
+#include "storage/program_places.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
 #include "ui/session_end.h"
@@ -10,12 +12,18 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     use_japanese_toolkit_texts(app);
-    const QString folder = QCoreApplication::applicationDirPath();
+    // The installed menu entry and icon go by this name (PAYSLIP_APP_ID, cmake/packaging.cmake):
+    // the desktop then shows the program's own icon on its window. A run that is not installed
+    // finds no icon and keeps the default one.
+    app.setDesktopFileName(QStringLiteral(PAYSLIP_APP_ID));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral(PAYSLIP_APP_ID)));
+    const program_places places =
+        places_of_program(QCoreApplication::applicationDirPath().toStdString());
 
     // One copy at a time on a program folder: two windows would overwrite each other's files.
     // A lock left by a copy that was killed is taken over; a folder where no lock can be made
     // (read-only) does not stop the program, which then says so at its first save.
-    QLockFile lock(folder + QStringLiteral("/payslip.lock"));
+    QLockFile lock(QString::fromStdString((places.data / "payslip.lock").string()));
     lock.setStaleLockTime(0);  // only a lock whose process is gone is stale, however old
     if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
         warn(nullptr, QStringLiteral("注意"),
@@ -25,7 +33,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    Form1 w(folder.toStdString());
+    Form1 w(places);
     end_session_with(w);
     w.show();
     return app.exec();

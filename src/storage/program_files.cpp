@@ -1,4 +1,4 @@
-// Start-up's reading of the program's folder: what is read, what is set aside, what is told.
+// Start-up's reading of the program's files: what is read, what is set aside, what is told.
 #include "storage/program_files.h"
 
 #include "storage/field_file.h"
@@ -51,9 +51,13 @@ std::string unusable_table_file(const program_tables& tables, tax_edition editio
 }
 
 start_files load_program_files(const std::filesystem::path& folder) {
+    return load_program_files(program_places{folder, folder});
+}
+
+start_files load_program_files(const program_places& places) {
     start_files files;
 
-    result<tax_table> table = load_tax_table(folder / "gensen.csv");
+    result<tax_table> table = load_tax_table(places.shipped / "gensen.csv");
     if (table)
         files.table = std::move(table).value();
     else
@@ -64,7 +68,7 @@ start_files load_program_files(const std::filesystem::path& folder) {
     // by a wrong one: the user hears of it now, with the years it leaves without a table.
     for (auto [edition, loaded] : {std::pair{tax_edition::reiwa2, &files.reiwa2},
                                    std::pair{tax_edition::reiwa8, &files.reiwa8}}) {
-        *loaded = load_edition(folder, edition);
+        *loaded = load_edition(places.shipped, edition);
         if (loaded->table || loaded->missing) continue;
         const int first = edition_first_year(edition);
         const std::string years =
@@ -78,12 +82,12 @@ start_files load_program_files(const std::filesystem::path& folder) {
     }
 
     // Settings first: classes, methods, remembered flags, the lock and the dependents.
-    if (auto settings = restore(folder / "settei.dat", "初期の設定", load_settings, files.workspace,
-                                files.notes))
+    if (auto settings = restore(places.data / "settei.dat", "初期の設定", load_settings,
+                                files.workspace, files.notes))
         files.workspace = std::move(*settings);
     // Then the texts, the year and the month, over the settings just read.
-    if (auto texts = restore(folder / "jyoho.dat", "初期の内容", load_workspace, files.workspace,
-                             files.notes)) {
+    if (auto texts = restore(places.data / "jyoho.dat", "初期の内容", load_workspace,
+                             files.workspace, files.notes)) {
         files.workspace = std::move(*texts);
         files.texts_read = true;
     }

@@ -1,5 +1,5 @@
-// What the program reads from its own folder when it starts: the tax table, the settings file
-// and the workspace file, with the notes the user must read about any of them.
+// What the program reads when it starts: the tax tables from the shipped files, the settings file
+// and the workspace file from its data, with the notes the user must read about any of them.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +11,9 @@
 #include "model/payslip.h"
 #include "model/tax.h"
 #include "storage/edition_files.h"
+#include "storage/program_places.h"
 
-// The monthly tax tables read from the program's folder.
+// The monthly tax tables read from the shipped files.
 struct program_tables {
     std::optional<tax_table> table;  // nullopt when gensen.csv could not be read
     // The tables of the editions from 2020 (gensen-2020.csv, gensen-2026.csv and their formula
@@ -36,10 +37,12 @@ struct start_files : program_tables {
     std::vector<std::string> notes;  // Japanese, one message box each, in this order
 };
 
-// Reads gensen.csv, then the tables of the editions from 2020, then settei.dat, then jyoho.dat
-// from `folder`. An edition's file that is there but cannot be used is told, naming it; a missing
-// one is not (a calculation that needs it says so). A missing settings or
-// workspace file is a first start. A file that cannot be read is moved aside (jyoho.dat.bad1, …)
-// so that no later save overwrites what it holds, that file's defaults apply, and a note says
-// which file, why, and where it went. Never fails: the program always starts.
+// Reads gensen.csv, then the tables of the editions from 2020, from `places.shipped`, then
+// settei.dat, then jyoho.dat from `places.data`. An edition's file that is there but cannot be used
+// is told, naming it; a missing one is not (a calculation that needs it says so). A missing
+// settings or workspace file is a first start. A file that cannot be read is moved aside
+// (jyoho.dat.bad1, …) so that no later save overwrites what it holds, that file's defaults apply,
+// and a note says which file, why, and where it went. Never fails: the program always starts.
+[[nodiscard]] start_files load_program_files(const program_places& places);
+// The same with every file in one folder, as in a portable run.
 [[nodiscard]] start_files load_program_files(const std::filesystem::path& folder);

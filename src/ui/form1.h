@@ -37,8 +37,11 @@ class files;
 
 class Form1 : public QMainWindow {
 public:
-    // Builds the window and restores the last run's workspace from the data files in `folder`.
-    // Files that cannot be read are set aside; the user hears about them once the window shows.
+    // Builds the window and restores the last run's workspace from the data files in
+    // `places.data`, with the tax tables, help.dat and the manual from `places.shipped`. Files
+    // that cannot be read are set aside; the user hears about them once the window shows.
+    explicit Form1(program_places places, QWidget* parent = nullptr);
+    // The same with the data and the shipped files in one folder, as in a portable run.
     explicit Form1(std::filesystem::path folder, QWidget* parent = nullptr);
     // Lets go of the lists' text parts first: the window closing under them ends their editing,
     // and that must no longer reach this window.
@@ -182,8 +185,9 @@ private:
     void on_Check2_clicked(int index);
     void on_Check4_clicked();
 
-    std::filesystem::path folder_;
-    QStyle* flag_style_ = nullptr;  // the flag boxes' style, with a tick box that fits them
+    std::filesystem::path folder_;          // the data files: read and written
+    std::filesystem::path shipped_folder_;  // the files shipped with the program: only read
+    QStyle* flag_style_ = nullptr;          // the flag boxes' style, with a tick box that fits them
     QStyle* face_style_ = nullptr;  // the coloured buttons' style, faces in their own colour
     // The record: the settings, remembered flags and lock state are held here; the texts, the
     // chosen entries and the flag boxes' working states live in the boxes.

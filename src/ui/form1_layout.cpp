@@ -115,7 +115,12 @@ public:
 }  // namespace
 
 Form1::Form1(std::filesystem::path folder, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)) {
+    : Form1(program_places{folder, folder}, parent) {}
+
+Form1::Form1(program_places places, QWidget* parent)
+    : QMainWindow(parent),
+      folder_(std::move(places.data)),
+      shipped_folder_(std::move(places.shipped)) {
     map_window_fonts();
     setWindowTitle(QStringLiteral("給与明細"));
     setFont(window_font());

@@ -38,7 +38,8 @@ void Form1::store_setting(int payslip, Form2::setting which, std::int16_t k) {
 
 void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every press
 {
-    const result<std::optional<std::vector<std::string>>> entries = load_help(folder_ / "help.dat");
+    const result<std::optional<std::vector<std::string>>> entries =
+        load_help(shipped_folder_ / "help.dat");
     if (!entries) {
         warn(this, QStringLiteral("注意"),
              QStringLiteral("ヘルプ用のファイルを読み込めませんでした。\n") +
@@ -49,7 +50,7 @@ void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every 
         warn(this, QStringLiteral("注意"), QStringLiteral("ヘルプ用のファイルが見つかりません。"));
         return;
     }
-    if (!form4_) form4_ = new Form4(manual_url(folder_), this);
+    if (!form4_) form4_ = new Form4(manual_url(shipped_folder_), this);
     form4_->place_at_top(y(), screen());
     show_in_front(form4_);
     form4_->show_entries(**entries);
@@ -59,5 +60,5 @@ void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every 
 
 void Form1::on_Command10_clicked()  // 取説へ: when the page cannot be opened, nothing is shown
 {
-    QDesktopServices::openUrl(manual_url(folder_));
+    QDesktopServices::openUrl(manual_url(shipped_folder_));
 }

@@ -15,9 +15,9 @@ class QListWidget;
 class QPushButton;
 class QScreen;
 
-// The address of the user's manual installed beside the program: manual/index.html in the
-// program's folder, as a file URL.
-[[nodiscard]] QUrl manual_url(const std::filesystem::path& program_folder);
+// The address of the user's manual shipped with the program: manual/index.html in the folder of
+// the shipped files, as a file URL.
+[[nodiscard]] QUrl manual_url(const std::filesystem::path& shipped_folder);
 
 // What the help list shows of an entry: the entry from its second character on, since the
 // first is a marker; an entry of one character or none shows as an empty row.

@@ -1,6 +1,7 @@
 // The help window over a temporary program folder: its rows from help.dat, what the user hears
-// when help.dat is missing or unreadable, where it opens, and the user's manual it points to.
-// Which commands of the main window close it is in close_sets_test.
+// when help.dat is missing or unreadable, where it opens, and the user's manual it points to,
+// beside the program or in the installed share folder. Which commands of the main window close
+// it is in close_sets_test.
 #include "ui/form4.h"
 
 #include <QDesktopServices>
@@ -67,6 +68,7 @@ private slots:
     void an_unusable_help_dat_is_told_and_nothing_changes_data();
     void an_unusable_help_dat_is_told_and_nothing_changes();
     void the_manual_address_is_the_page_beside_the_program();
+    void an_installed_run_reads_help_and_the_manual_from_the_shipped_folder();
     void the_installed_manual_and_its_pictures_exist();
     void the_shipped_help_fits_the_list();
     void the_notes_show_whole();
@@ -226,6 +228,39 @@ void Form4Test::the_manual_address_is_the_page_beside_the_program() {
     QCoreApplication::processEvents();
     QVERIFY(boxes.seen().empty());
     QCOMPARE(opened.urls.size(), qsizetype(1));
+}
+
+// An installed run: help.dat and the manual are in the shipped folder, the data files in
+// another. ヘルプ reads the shipped help.dat, the address and 取説へ name the shipped manual, and
+// 確定 writes into the data folder only.
+void Form4Test::an_installed_run_reads_help_and_the_manual_from_the_shipped_folder() {
+    const program_folder data(program_folder::without_tax_table);
+    const program_folder shipped;
+    write_lines(shipped.file("help.dat"), {"　インストールしたヘルプ"});
+    const std::vector<std::string> shipped_before = shipped.names();
+    message_box_answerer boxes;
+    Form1 w(program_places{data.path(), shipped.path()});
+    w.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // start-up's notes would show now
+    opened_addresses opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+
+    QTest::mouseClick(w.Command6, Qt::LeftButton);
+    Form4* f = shown_window<Form4>(w);
+    QVERIFY(f != nullptr);
+    QCOMPARE(rows_of(f->List1), utf8_rows({"インストールしたヘルプ"}));
+    const QUrl page = QUrl::fromLocalFile(
+        QString::fromStdString((shipped.path() / "manual" / "index.html").string()));
+    QCOMPARE(f->Text1->text(), page.toString());
+    QTest::mouseClick(w.Command10, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls, QList<QUrl>{page});
+
+    QTest::mouseClick(w.Command5, Qt::LeftButton);  // 確定
+    QCOMPARE(data.names(), (std::vector<std::string>{"jyoho.dat", "settei.dat"}));
+    QCOMPARE(shipped.names(), shipped_before);
+    QVERIFY(boxes.seen().empty());  // the tax table was found: no note at start
 }
 
 // The build puts the manual beside the program; the address the help window shows for that
