@@ -41,19 +41,11 @@ QString save_failed_text(const io_result& result) {
 
 void Form1::start_up() {
     dis = 0;
-<<<<<<< HEAD
-    start_files loaded = load_program_files(folder_);
+    start_files loaded = load_program_files(program_places{folder_, shipped_folder_});
     tables_ = std::move(static_cast<program_tables&>(loaded));
     for (const std::string& note : loaded.notes) start_notes_ << to_qstring(note);
     show_workspace(loaded.workspace);
     if (!loaded.texts_read) {
-=======
-    start_files files = load_program_files(program_places{folder_, shipped_folder_});
-    tables_ = std::move(static_cast<program_tables&>(files));
-    for (const std::string& note : files.notes) start_notes_ << text_of(note);
-    show_workspace(files.workspace);
-    if (!files.texts_read) {
->>>>>>> w22-pack
         // A first start shows a year and a month, with no entry of either list chosen.
         unchosen_text_ = {QStringLiteral("２００９"), QStringLiteral("　１")};
         Combo1->setEditText(unchosen_text_[0]);

@@ -48,15 +48,9 @@ QLabel* new_note(QWidget* parent, const char* name, const control_place& c) {
 
 }  // namespace
 
-<<<<<<< HEAD
-QUrl manual_url(const std::filesystem::path& program_folder) {
-    const std::filesystem::path page = program_folder / "manual" / "index.html";
-    return QUrl::fromLocalFile(to_qstring(page.lexically_normal().string()));
-=======
 QUrl manual_url(const std::filesystem::path& shipped_folder) {
     const std::filesystem::path page = shipped_folder / "manual" / "index.html";
-    return QUrl::fromLocalFile(QString::fromStdString(page.lexically_normal().string()));
->>>>>>> w22-pack
+    return QUrl::fromLocalFile(to_qstring(page.lexically_normal().string()));
 }
 
 QString help_row(const std::string& entry) {
