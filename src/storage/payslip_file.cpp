@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "storage/safe_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "model/payslip.h"
+#include "model/result.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
 
 constexpr int payslip_file_values = 160;
 // The counting pass stops counting here: a file of 201 values or more counts as 201.

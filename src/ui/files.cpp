@@ -15,8 +15,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "storage/field_file.h"
 #include "storage/payslip_file.h"
+#include "storage/safe_file.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
 #include "ui/text.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/payslip.h"
-#include "storage/result.h"
+#include "model/result.h"
 
 class QComboBox;
 class QLabel;

@@ -15,8 +15,8 @@
 #include "model/law.h"
 #include "model/payslip.h"
 #include "model/print_texts.h"
+#include "model/result.h"
 #include "storage/program_files.h"
-#include "storage/result.h"
 #include "ui/form2.h"
 
 class Form3;
