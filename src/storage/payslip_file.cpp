@@ -60,6 +60,37 @@ bool parse_open_backup(const std::filesystem::path& file, open_backup& out) {
     return true;
 }
 
+// The first name of 2026-12-13_154501.dat, 2026-12-13_154501_2.dat ... that nothing in `folder`
+// has taken; empty when none is left.
+std::filesystem::path free_stamped_name(const std::filesystem::path& folder,
+                                        const local_time& now) {
+    const std::string stamp = stamp_of(now);
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path candidate =
+            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
+        if (!something_is_at(candidate)) return candidate;
+    }
+    return {};
+}
+
+// Deletes the oldest copies beyond the newest kept_open_backups, counting `kept` (the copy just
+// written) among those that stay whatever its name: a clock set back cannot make it the first to
+// go. Names sort by time; copies of one second by number. A copy that cannot be deleted stays.
+void thin_open_backups(const std::filesystem::path& folder, const std::filesystem::path& kept) {
+    std::error_code ec;
+    std::vector<open_backup> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        open_backup b;
+        if (entry.path() != kept && entry.is_regular_file(ec) && parse_open_backup(entry.path(), b))
+            others.push_back(std::move(b));
+    }
+    std::sort(others.begin(), others.end(), [](const open_backup& a, const open_backup& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    for (std::size_t i = kept_open_backups - 1; i < others.size(); ++i)
+        std::filesystem::remove(others[i].path, ec);
+}
+
 }  // namespace
 
 io_result write_payslip_file(std::ostream& out, const payslip_workspace& ws) {
@@ -182,32 +213,13 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
         if (!made) return made.why();
     }
 
-    const std::string stamp = stamp_of(now);
-    std::filesystem::path file;
-    for (int n = 1; n < 1000 && file.empty(); ++n) {
-        const std::filesystem::path candidate =
-            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
-        if (!something_is_at(candidate)) file = candidate;
-    }
+    const std::filesystem::path file = free_stamped_name(folder, now);
     if (file.empty()) return failure{"バックアップの名前が残っていません"};
-    // The older copies are thinned to the newest kept_open_backups - 1 before the new one is
-    // written, so that the folder never holds more than kept_open_backups copies, even for a
-    // moment (a program killed between the two steps leaves no extra copy behind). Names sort by
-    // time; copies of one second by number. A clock set back changes nothing: the new copy is
-    // not among those thinned.
-    std::vector<open_backup> kept;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        open_backup b;
-        if (entry.is_regular_file(ec) && parse_open_backup(entry.path(), b))
-            kept.push_back(std::move(b));
-    }
-    std::sort(kept.begin(), kept.end(), [](const open_backup& a, const open_backup& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
-    });
-    for (std::size_t i = kept_open_backups - 1; i < kept.size(); ++i)
-        std::filesystem::remove(kept[i].path, ec);
 
+    // Written first, thinned after: a copy that cannot be written costs no older one. A run
+    // stopped in between leaves one copy over, which the next open's thinning takes away.
     const io_result saved = save_payslip_file(file, ws, false);
     if (!saved) return saved.why();
+    thin_open_backups(folder, file);
     return file;
 }

@@ -61,10 +61,11 @@ struct local_time {
 
 // Before a payslip file is opened: keeps `ws` as a payslip file in `folder` (created when
 // missing; its parent must exist), named from `now` as 2026-12-13_154501.dat, or
-// 2026-12-13_154501_2.dat and so on when that name is taken, then deletes the oldest such files
-// beyond the newest kept_open_backups. Only files named this way are ever deleted, and never the
-// one just written. Returns the new file's path; fails when the folder or the file cannot be made.
-// A failed clean-up is no failure.
+// 2026-12-13_154501_2.dat and so on when that name is taken. Only once that copy is safely in
+// place, deletes the oldest such files so that the newest kept_open_backups stay, the new one
+// among them whatever its name. Only files named this way are ever deleted. Returns the new
+// file's path; fails when the folder or the file cannot be made, and then deletes nothing. A
+// failed clean-up is no failure.
 [[nodiscard]] result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
                                                              const payslip_workspace& ws,
                                                              const local_time& now);

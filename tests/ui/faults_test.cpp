@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "storage/payslip_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
 #include "support/main_window.h"
@@ -340,13 +341,20 @@ void FaultsTest::a_failed_copy_before_an_open_is_asked_data() {
 }
 
 // Before a payslip file replaces the workspace, the workspace is kept in files/backup/. When
-// that copy fails at any step, the user is asked before anything is opened; No changes nothing.
+// that copy fails at any step, the user is asked before anything is opened; No changes nothing,
+// not even in a backup folder that already holds all the copies it keeps.
 void FaultsTest::a_failed_copy_before_an_open_is_asked() {
     QFETCH(QString, step);
     QFETCH(QString, error);
     program_folder folder;
     last_month_in(folder.file("files"));
-    std::filesystem::create_directory(folder.file("files") / "backup");
+    const std::filesystem::path backups = folder.file("files") / "backup";
+    std::filesystem::create_directory(backups);
+    for (int day = 1; day <= kept_open_backups; ++day)
+        write_bytes(backups / QStringLiteral("2010-02-%1_090000.dat")
+                                  .arg(day, 2, 10, QLatin1Char('0'))
+                                  .toStdString(),
+                    "copy " + std::to_string(day));
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
     const auto w = start(folder);
     w->set_clock([] { return QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)); });
