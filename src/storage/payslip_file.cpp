@@ -174,10 +174,8 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
     const std::filesystem::path backup = file.parent_path() / backup_name(file_name(file));
     std::filesystem::path previous = backup;
     previous += ".old";
-    bool copied_aside = false;
-    const auto put_back = [&] {
-        if (copied_aside && ::rename(previous.c_str(), backup.c_str()) == 0) copied_aside = false;
-    };
+    bool copied_aside = false;     // previous holds the old backup
+    bool backup_replaced = false;  // backup holds the file's old content
     const auto make_backup = [&]() -> io_result {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
@@ -189,20 +187,28 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
             copied_aside = true;
         }
         const io_result copied = copy_file_safely(file, backup);
-        if (!copied) {
-            put_back();
+        if (!copied)
             return failure{"バックアップを作れなかったため、" + file_name(file) +
                            " は元のままです。\n" + copied.detail()};
-        }
+        backup_replaced = true;
         return {};
     };
     const io_result saved = replace_file(file, write, make_backup);
-    if (!saved) {
-        put_back();
-    } else if (copied_aside) {
-        ::unlink(previous.c_str());
+    if (saved || !backup_replaced) {
+        // The old backup is either the one replaced or still in its place: its copy is not
+        // needed. One left behind is only a spare, overwritten by the next save.
+        if (copied_aside) ::unlink(previous.c_str());
+        return saved;
     }
-    return saved;
+    if (!copied_aside || ::rename(previous.c_str(), backup.c_str()) == 0) return saved;
+    const int error = errno;
+    // The file is as it was and its backup now holds the same; the backup before it is only in
+    // the copy aside, which the next save would overwrite: the user must hear where it is.
+    return failure{saved.detail() + "\nまた、以前のバックアップを " + file_name(backup) +
+                   " に戻せませんでした: " + disk_error_text(error) + "\n以前のバックアップは " +
+                   file_name(previous) +
+                   " に残っています。次に保存すると上書きされるので、残したいときは名前を変えて"
+                   "下さい。"};
 }
 
 result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,

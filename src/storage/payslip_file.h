@@ -55,7 +55,9 @@ struct local_time {
 // Writes `ws` as a payslip file at `file`, safely (a new copy renamed over the old one). When
 // `keep_backup` and a file is there, its old content is first copied, the same safe way, to its
 // backup name beside it, just before the new content takes its place; if the backup cannot be
-// made nothing is replaced. On any failure the old file and its old backup stay byte for byte.
+// made nothing is replaced. On any failure the old file and its old backup stay byte for byte,
+// but for one case the failure then names: when the new content cannot take the file's place and
+// the old backup cannot be put back from its copy aside (2010-3.bak.old), it stays there.
 [[nodiscard]] io_result save_payslip_file(const std::filesystem::path& file,
                                           const payslip_workspace& ws, bool keep_backup);
 

@@ -100,6 +100,7 @@ private slots:
     void a_full_disk_keeps_every_file();
     void a_failed_step_of_saving_a_payslip_file_keeps_both_files_data();
     void a_failed_step_of_saving_a_payslip_file_keeps_both_files();
+    void a_backup_that_cannot_be_put_back_is_told();
     void a_payslip_folder_turned_read_only_or_full_keeps_every_file_data();
     void a_payslip_folder_turned_read_only_or_full_keeps_every_file();
     void a_failed_copy_before_an_open_is_asked_data();
@@ -273,6 +274,40 @@ void FaultsTest::a_failed_step_of_saving_a_payslip_file_keeps_both_files() {
     QCOMPARE(folder_contents(folder.file("files")), before);
     QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
     record_outcome("a step of saving a payslip file fails", QTest::currentDataTag(), "refused");
+}
+
+// The new content cannot take the file's place (the last step), nor can the backup before it be
+// put back (the folder refuses both renames): the file stays as it was, and the user is told
+// where that backup is before the next save would overwrite it.
+void FaultsTest::a_backup_that_cannot_be_put_back_is_told() {
+    program_folder folder;
+    last_month_in(folder.file("files"));
+    const std::filesystem::path payslips = folder.file("files");
+    const std::string last_month = file_bytes(payslips / "2010-3.dat");
+    const std::string older_backup = file_bytes(payslips / "2010-3.bak");
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    const auto w = start(folder);
+    w->Text1[0]->setText(QStringLiteral("今月"));
+
+    ::setenv("PAYSLIP_FAULT", "rename:2010-3.dat.new:EIO;rename:2010-3.bak.old:EIO", 1);
+    save_as(*w, QStringLiteral("2010-3.dat"));
+    ::unsetenv("PAYSLIP_FAULT");
+
+    QCOMPARE(boxes.seen().size(), std::size_t(2));  // the overwrite question, then the failure
+    const QString io = QStringLiteral("ディスクの読み書きでエラーが起きました");
+    QCOMPARE(boxes.seen()[1].text,
+             QStringLiteral("ファイルに保存できませんでした。\n"
+                            "2010-3.dat を保存できませんでした: %1\n"
+                            "また、以前のバックアップを 2010-3.bak に戻せませんでした: %1\n"
+                            "以前のバックアップは 2010-3.bak.old に残っています。次に保存すると"
+                            "上書きされるので、残したいときは名前を変えて下さい。")
+                 .arg(io));
+    QCOMPARE(file_bytes(payslips / "2010-3.dat"), last_month);
+    QCOMPARE(file_bytes(payslips / "2010-3.bak.old"), older_backup);
+    QCOMPARE(file_bytes(payslips / "2010-3.bak"), last_month);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
+    record_outcome("a save failing at its last step, its old backup not put back", "2010-3.dat",
+                   "refused");
 }
 
 void FaultsTest::a_payslip_folder_turned_read_only_or_full_keeps_every_file_data() {
