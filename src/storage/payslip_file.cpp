@@ -60,19 +60,6 @@ bool parse_open_backup(const std::filesystem::path& file, open_backup& out) {
     return true;
 }
 
-// The first name of 2026-12-13_154501.dat, 2026-12-13_154501_2.dat ... that nothing in `folder`
-// has taken; empty when none is left.
-std::filesystem::path free_stamped_name(const std::filesystem::path& folder,
-                                        const local_time& now) {
-    const std::string stamp = stamp_of(now);
-    for (int n = 1; n < 1000; ++n) {
-        std::filesystem::path candidate =
-            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
-        if (!something_is_at(candidate)) return candidate;
-    }
-    return {};
-}
-
 // Deletes the oldest copies beyond the newest kept_open_backups, counting `kept` (the copy just
 // written) among those that stay whatever its name: a clock set back cannot make it the first to
 // go. Names sort by time; copies of one second by number. A copy that cannot be deleted stays.
@@ -211,6 +198,16 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
                    "下さい。"};
 }
 
+std::filesystem::path stamped_name_in(const std::filesystem::path& folder, const local_time& now) {
+    const std::string stamp = stamp_of(now);
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path candidate =
+            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
+        if (!something_is_at(candidate)) return candidate;
+    }
+    return {};
+}
+
 result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
                                                const payslip_workspace& ws, const local_time& now) {
     std::error_code ec;
@@ -219,7 +216,7 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
         if (!made) return made.why();
     }
 
-    const std::filesystem::path file = free_stamped_name(folder, now);
+    const std::filesystem::path file = stamped_name_in(folder, now);
     if (file.empty()) return failure{"バックアップの名前が残っていません"};
 
     // Written first, thinned after: a copy that cannot be written costs no older one. A run

@@ -61,6 +61,11 @@ struct local_time {
 [[nodiscard]] io_result save_payslip_file(const std::filesystem::path& file,
                                           const payslip_workspace& ws, bool keep_backup);
 
+// The first of the names 2026-12-13_154501.dat, 2026-12-13_154501_2.dat ... (from `now`) that
+// nothing in `folder` has taken; empty when none is left.
+[[nodiscard]] std::filesystem::path stamped_name_in(const std::filesystem::path& folder,
+                                                    const local_time& now);
+
 // Before a payslip file is opened: keeps `ws` as a payslip file in `folder` (created when
 // missing; its parent must exist), named from `now` as 2026-12-13_154501.dat, or
 // 2026-12-13_154501_2.dat and so on when that name is taken. Only once that copy is safely in

@@ -87,13 +87,13 @@ bool can_open(const QString& path) {
            QStorageInfo(path).isReady();
 }
 
+}  // namespace
+
 local_time local_time_of(const QDateTime& t) {
     const QDate d = t.date();
     const QTime c = t.time();
     return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
 }
-
-}  // namespace
 
 std::vector<drive_entry> mounted_drives() {
     std::vector<drive_entry> drives{
