@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "storage/result.h"
+#include "model/result.h"
 
 class QIODevice;
 class QPainter;

@@ -7,6 +7,7 @@
 
 #include "model/number_text.h"
 #include "storage/field_file.h"
+#include "storage/safe_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "model/edition_tax.h"
 #include "model/law.h"
-#include "storage/result.h"
+#include "model/result.h"
 
 struct edition_file_names {
     const char* table;  // "gensen-2026.csv"

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "storage/result.h"
+#include "model/result.h"
+#include "storage/safe_file.h"
 
 // Writes values to a stream. The first failure (a stream error, a text that cannot be stored)
 // stands: later writes do nothing and `status` tells what went wrong.
@@ -58,8 +59,6 @@ struct field_reader {
 // the line: a value too many means every value after a damaged spot moved along by one.
 [[nodiscard]] io_result expect_end(const field_reader& r, int values);
 
-// The file's name as messages show it: "jyoho.dat".
-[[nodiscard]] std::string file_name(const std::filesystem::path& file);
 // The start of a message about one line of a file: "12 行目: ".
 [[nodiscard]] std::string line_text(int line);
 
@@ -87,35 +86,7 @@ template <class T>
     const std::filesystem::path& file, int values,
     const std::function<result<T>(field_reader&)>& read);
 
-// Writes a whole file safely: `write` fills a stream; the bytes go to a new file beside the
-// old one, which is flushed to disk and then renamed over it. On any failure the old file is
-// left byte for byte as it was and the result says why. A replaced file keeps its permissions;
-// a new one gets those the user's umask gives. `before_rename`, when given, runs once the new
-// copy is safely on disk, just before it takes the old file's place; when it fails, the new copy
-// is removed, the old file stays, and its failure is the result.
-[[nodiscard]] io_result replace_file(const std::filesystem::path& file,
-                                     const std::function<io_result(std::ostream&)>& write,
-                                     const std::function<io_result()>& before_rename = {});
-
-// Copies a file over `to` the same safe way: a new copy beside `to`, flushed and renamed over
-// it, so that a failed copy leaves an older `to` whole. The copy is never more open than its
-// source (the source's permissions, less what the umask takes away). Fails when the source
-// cannot be read or the copy cannot be written.
-[[nodiscard]] io_result copy_file_safely(const std::filesystem::path& from,
-                                         const std::filesystem::path& to);
-
-// Moves a file that could not be read out of the way, to a new name beside it (jyoho.dat
-// becomes jyoho.dat.bad1, or .bad2 if that exists, and so on), so that the next save cannot
-// overwrite what it held. Returns the new path; fails when the move fails.
-[[nodiscard]] result<std::filesystem::path> set_aside_file(const std::filesystem::path& file);
-
-// Creates a folder (not its parents). Fails with the reason, naming the folder.
-[[nodiscard]] io_result create_folder(const std::filesystem::path& folder);
-
-// --- implementation of the template above ---
-
-// True when something of that name is there (a file, a folder, a dangling link).
-[[nodiscard]] bool something_is_at(const std::filesystem::path& file);
+// --- implementation of the templates above ---
 
 template <class T>
 result<std::optional<T>> load_field_file(const std::filesystem::path& file,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/result.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
 
 // Every entry of `r`, read as texts until the end, in file order (UTF-8). Fails, naming the
 // line, when an entry is not Shift_JIS or a quoted entry does not close on its own line.

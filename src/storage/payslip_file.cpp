@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/number_text.h"
+#include "storage/safe_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 
@@ -54,6 +55,24 @@ bool parse_open_backup(const std::filesystem::path& file, open_backup& out) {
     }
     out = {file, std::string(stamp), number};
     return true;
+}
+
+// Deletes the oldest copies beyond the newest kept_open_backups, counting `kept` (the copy just
+// written) among those that stay whatever its name: a clock set back cannot make it the first to
+// go. Names sort by time; copies of one second by number. A copy that cannot be deleted stays.
+void thin_open_backups(const std::filesystem::path& folder, const std::filesystem::path& kept) {
+    std::error_code ec;
+    std::vector<open_backup> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        open_backup b;
+        if (entry.path() != kept && entry.is_regular_file(ec) && parse_open_backup(entry.path(), b))
+            others.push_back(std::move(b));
+    }
+    std::sort(others.begin(), others.end(), [](const open_backup& a, const open_backup& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    for (std::size_t i = kept_open_backups - 1; i < others.size(); ++i)
+        std::filesystem::remove(others[i].path, ec);
 }
 
 }  // namespace
@@ -139,10 +158,8 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
     const std::filesystem::path backup = file.parent_path() / backup_name(file_name(file));
     std::filesystem::path previous = backup;
     previous += ".old";
-    bool copied_aside = false;
-    const auto put_back = [&] {
-        if (copied_aside && ::rename(previous.c_str(), backup.c_str()) == 0) copied_aside = false;
-    };
+    bool copied_aside = false;     // previous holds the old backup
+    bool backup_replaced = false;  // backup holds the file's old content
     const auto make_backup = [&]() -> io_result {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
@@ -154,20 +171,38 @@ io_result save_payslip_file(const std::filesystem::path& file, const payslip_wor
             copied_aside = true;
         }
         const io_result copied = copy_file_safely(file, backup);
-        if (!copied) {
-            put_back();
+        if (!copied)
             return failure{"バックアップを作れなかったため、" + file_name(file) +
                            " は元のままです。\n" + copied.detail()};
-        }
+        backup_replaced = true;
         return {};
     };
     const io_result saved = replace_file(file, write, make_backup);
-    if (!saved) {
-        put_back();
-    } else if (copied_aside) {
-        ::unlink(previous.c_str());
+    if (saved || !backup_replaced) {
+        // The old backup is either the one replaced or still in its place: its copy is not
+        // needed. One left behind is only a spare, overwritten by the next save.
+        if (copied_aside) ::unlink(previous.c_str());
+        return saved;
     }
-    return saved;
+    if (!copied_aside || ::rename(previous.c_str(), backup.c_str()) == 0) return saved;
+    const int error = errno;
+    // The file is as it was and its backup now holds the same; the backup before it is only in
+    // the copy aside, which the next save would overwrite: the user must hear where it is.
+    return failure{saved.detail() + "\nまた、以前のバックアップを " + file_name(backup) +
+                   " に戻せませんでした: " + disk_error_text(error) + "\n以前のバックアップは " +
+                   file_name(previous) +
+                   " に残っています。次に保存すると上書きされるので、残したいときは名前を変えて"
+                   "下さい。"};
+}
+
+std::filesystem::path stamped_name_in(const std::filesystem::path& folder, const local_time& now) {
+    const std::string stamp = stamp_of(now);
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path candidate =
+            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
+        if (!something_is_at(candidate)) return candidate;
+    }
+    return {};
 }
 
 result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
@@ -178,32 +213,13 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
         if (!made) return made.why();
     }
 
-    const std::string stamp = stamp_of(now);
-    std::filesystem::path file;
-    for (int n = 1; n < 1000 && file.empty(); ++n) {
-        const std::filesystem::path candidate =
-            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
-        if (!something_is_at(candidate)) file = candidate;
-    }
+    const std::filesystem::path file = stamped_name_in(folder, now);
     if (file.empty()) return failure{"バックアップの名前が残っていません"};
-    // The older copies are thinned to the newest kept_open_backups - 1 before the new one is
-    // written, so that the folder never holds more than kept_open_backups copies, even for a
-    // moment (a program killed between the two steps leaves no extra copy behind). Names sort by
-    // time; copies of one second by number. A clock set back changes nothing: the new copy is
-    // not among those thinned.
-    std::vector<open_backup> kept;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        open_backup b;
-        if (entry.is_regular_file(ec) && parse_open_backup(entry.path(), b))
-            kept.push_back(std::move(b));
-    }
-    std::sort(kept.begin(), kept.end(), [](const open_backup& a, const open_backup& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
-    });
-    for (std::size_t i = kept_open_backups - 1; i < kept.size(); ++i)
-        std::filesystem::remove(kept[i].path, ec);
 
+    // Written first, thinned after: a copy that cannot be written costs no older one. A run
+    // stopped in between leaves one copy over, which the next open's thinning takes away.
     const io_result saved = save_payslip_file(file, ws, false);
     if (!saved) return saved.why();
+    thin_open_backups(folder, file);
     return file;
 }

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "model/payslip.h"
+#include "model/result.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
 
 constexpr int payslip_file_values = 160;
 // The counting pass stops counting here: a file of 201 values or more counts as 201.
@@ -55,16 +55,24 @@ struct local_time {
 // Writes `ws` as a payslip file at `file`, safely (a new copy renamed over the old one). When
 // `keep_backup` and a file is there, its old content is first copied, the same safe way, to its
 // backup name beside it, just before the new content takes its place; if the backup cannot be
-// made nothing is replaced. On any failure the old file and its old backup stay byte for byte.
+// made nothing is replaced. On any failure the old file and its old backup stay byte for byte,
+// but for one case the failure then names: when the new content cannot take the file's place and
+// the old backup cannot be put back from its copy aside (2010-3.bak.old), it stays there.
 [[nodiscard]] io_result save_payslip_file(const std::filesystem::path& file,
                                           const payslip_workspace& ws, bool keep_backup);
 
+// The first of the names 2026-12-13_154501.dat, 2026-12-13_154501_2.dat ... (from `now`) that
+// nothing in `folder` has taken; empty when none is left.
+[[nodiscard]] std::filesystem::path stamped_name_in(const std::filesystem::path& folder,
+                                                    const local_time& now);
+
 // Before a payslip file is opened: keeps `ws` as a payslip file in `folder` (created when
 // missing; its parent must exist), named from `now` as 2026-12-13_154501.dat, or
-// 2026-12-13_154501_2.dat and so on when that name is taken, then deletes the oldest such files
-// beyond the newest kept_open_backups. Only files named this way are ever deleted, and never the
-// one just written. Returns the new file's path; fails when the folder or the file cannot be made.
-// A failed clean-up is no failure.
+// 2026-12-13_154501_2.dat and so on when that name is taken. Only once that copy is safely in
+// place, deletes the oldest such files so that the newest kept_open_backups stay, the new one
+// among them whatever its name. Only files named this way are ever deleted. Returns the new
+// file's path; fails when the folder or the file cannot be made, and then deletes nothing. A
+// failed clean-up is no failure.
 [[nodiscard]] result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
                                                              const payslip_workspace& ws,
                                                              const local_time& now);

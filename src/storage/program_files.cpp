@@ -1,7 +1,7 @@
 // Start-up's reading of the program's files: what is read, what is set aside, what is told.
 #include "storage/program_files.h"
 
-#include "storage/field_file.h"
+#include "storage/safe_file.h"
 #include "storage/settings_file.h"
 #include "storage/tax_table_file.h"
 #include "storage/workspace_file.h"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/safe_file.h"
+
 namespace {
 
 constexpr int settings_values = 70;

@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "model/payslip.h"
+#include "model/result.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
 
 // Writes the 70 values of `ws`: a_b1..3, jido_hyo1..3, mem flags, mem_rock, three dependents.
 [[nodiscard]] io_result write_settings(std::ostream& out, const payslip_workspace& ws);

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "model/result.h"
 #include "model/tax.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
 
 // The table of the first 1,660 numbers that `r` reads. Fails, naming the line, when the reader
 // ends early or a value is not a number.

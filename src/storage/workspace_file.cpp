@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "storage/safe_file.h"
+
 namespace {
 
 constexpr int workspace_values = 90;

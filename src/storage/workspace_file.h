@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "model/payslip.h"
+#include "model/result.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
 
 // Writes the 90 values of `ws` (period, names, rows, totals and labels). Fails, naming the box,
 // on a text that cannot be stored.

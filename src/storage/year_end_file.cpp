@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "model/number_text.h"
+#include "storage/safe_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "model/year_end.h"
 #include "storage/field_file.h"
-#include "storage/result.h"
+#include "model/result.h"
 
 // One employee's declarations. The declarations' year is the book's.
 struct year_end_entry {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/year_end.h"
-#include "storage/result.h"
+#include "model/result.h"
 
 // The folder of the tables, beside the program.
 inline constexpr const char* year_end_table_folder = "year-end";

@@ -15,8 +15,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "storage/field_file.h"
 #include "storage/payslip_file.h"
+#include "storage/safe_file.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
@@ -75,13 +75,13 @@ bool can_open(const QString& path) {
            QStorageInfo(path).isReady();
 }
 
+}  // namespace
+
 local_time local_time_of(const QDateTime& t) {
     const QDate d = t.date();
     const QTime c = t.time();
     return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
 }
-
-}  // namespace
 
 std::vector<drive_entry> mounted_drives() {
     std::vector<drive_entry> drives{

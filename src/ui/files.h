@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "model/payslip.h"
-#include "storage/result.h"
+#include "model/result.h"
 
+struct local_time;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,9 @@ struct drive_entry {
 // the system volume "/", and each mounted volume a user would recognise: disks and removable
 // media, not system areas (/boot, /efi, /snap), images or pseudo file systems.
 [[nodiscard]] std::vector<drive_entry> mounted_drives();
+
+// A moment of the user's clock as the names of payslip files made from the time take it.
+[[nodiscard]] local_time local_time_of(const QDateTime& t);
 
 // What the dialog needs from the main window. It never touches the main window's boxes.
 struct files_host {

@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <utility>
@@ -44,6 +43,7 @@ void Form1::start_up() {
     start_files loaded = load_program_files(program_places{folder_, shipped_folder_});
     tables_ = std::move(static_cast<program_tables&>(loaded));
     for (const std::string& note : loaded.notes) start_notes_ << to_qstring(note);
+    find_rescued_months();
     show_workspace(loaded.workspace);
     if (!loaded.texts_read) {
         // A first start shows a year and a month, with no entry of either list chosen.
@@ -73,6 +73,7 @@ void Form1::showEvent(QShowEvent* event) {
 void Form1::show_start_notes() {
     const QStringList notes = std::exchange(start_notes_, {});
     for (const QString& note : notes) warn(this, QStringLiteral("注意"), note);
+    forget_told_rescued_months();
 }
 
 io_result Form1::filesave() {
@@ -117,23 +118,18 @@ void Form1::on_Command2_clicked()  // 終了: the same as the window's close box
     close();
 }
 
-void Form1::end_session() {
-    save_before_session_ends();
-    session_ending_ = true;
-    close();
-    QCoreApplication::quit();
+bool Form1::may_close_unsaved(const io_result& saved) {
+    return ask_yes_no(this, QStringLiteral("注意"),
+                      save_failed_text(saved) +
+                          QStringLiteral("\nこのまま終了すると、今回の変更は保存されません。"
+                                         "終了しますか？"));
 }
-
-void Form1::save_before_session_ends() { (void)filesave(); }
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (!session_ending_) {  // when the session ends, everything is saved already
         const io_result saved = filesave();
-        if (!saved &&
-            !ask_yes_no(this, QStringLiteral("注意"),
-                        save_failed_text(saved) +
-                            QStringLiteral("\nこのまま終了すると、今回の変更は保存されません。"
-                                           "終了しますか？"))) {
+        const bool settled = settled_at_logout_ && *settled_at_logout_ == read_boxes();
+        if (!saved && !settled && !may_close_unsaved(saved)) {
             event->ignore();
             return;
         }

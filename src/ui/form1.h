@@ -11,12 +11,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "model/law.h"
 #include "model/payslip.h"
 #include "model/print_texts.h"
+#include "model/result.h"
 #include "storage/program_files.h"
-#include "storage/result.h"
 #include "ui/form2.h"
 
 class Form3;
@@ -116,10 +117,15 @@ public:
     void set_clock(std::function<QDateTime()> now);
     // The session is ending (a termination signal): saves what was typed as closing does, but
     // asks nothing, since nobody may be there to answer; then closes every window and ends the
-    // run. A failed save leaves the old files whole.
+    // run. A failed save leaves the old files whole, and the month is kept instead as a payslip
+    // file in a folder of the user's (form1_session.cpp says which), said on standard error and
+    // told at the next start.
     void end_session();
-    // The desktop session is about to log out: saves as closing does, without asking.
-    void save_before_session_ends();
+    // The desktop session is about to log out: saves as closing does. When the save fails and
+    // `may_ask()` (asked only then) lets the program ask, asks as closing does and answers false
+    // when the user chooses to stay, so that the logout is cancelled; without leave to ask,
+    // keeps the month as end_session() does. True when the session may end.
+    [[nodiscard]] bool save_before_session_ends(const std::function<bool()>& may_ask);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,6 +154,14 @@ private:
     void show_start_notes();
     [[nodiscard]] io_result save_settings_file() const;
     void warn_unsaved(const io_result& saved);
+    // Closing although the data could not be saved: asks, true when the user chooses to close.
+    [[nodiscard]] bool may_close_unsaved(const io_result& saved);
+
+    // A month that could not be saved as the session ended (form1_session.cpp): kept elsewhere,
+    // and told about at the next start.
+    void rescue_unsaved_month(const io_result& saved);
+    void find_rescued_months();
+    void forget_told_rescued_months();
 
     // Each secondary window closes on its own, where a command asks for it.
     void close_form2();  // the settings dialog
@@ -202,6 +216,10 @@ private:
     QStringList start_notes_;  // what start-up could not read, told once the window shows
     bool shown_before_ = false;
     bool session_ending_ = false;  // closing now asks nothing: the session is ending
+    // The boxes as they stood when a logout settled what becomes of them (the user let them go,
+    // or they were kept elsewhere): the close that ends the session asks nothing about them.
+    std::optional<payslip_workspace> settled_at_logout_;
+    std::vector<std::filesystem::path> rescued_untold_;  // told with the start notes
     // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
     // first start, nothing once a stored -1 has been shown.
     std::array<QString, 2> unchosen_text_;

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <system_error>
 
-#include "storage/field_file.h"
+#include "storage/safe_file.h"
 #include "ui/files.h"
 #include "ui/form1.h"
 #include "ui/layout.h"

@@ -4,7 +4,9 @@
 
 class Form1;
 
-// From now on SIGTERM, SIGHUP and SIGINT, and the session manager's request to save before a
-// logout, save what was typed exactly as closing the window does, without asking, and end the
-// run. Call once, with the main window.
+// From now on SIGTERM, SIGHUP and SIGINT end the run after saving what was typed as closing the
+// window does, without asking (Form1::end_session), and the session manager's request to save
+// before a logout saves the same way, asking only when the save fails and the session manager
+// allows it (Form1::save_before_session_ends). Call once, with the main window. When the signals
+// cannot be caught, says so on standard error; the program runs on.
 void end_session_with(Form1& w);

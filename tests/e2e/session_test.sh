@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How a run ends besides the close box, end to end, on the real program under its own X server:
 # a second copy on the same program folder refuses to start and touches no file; SIGTERM, SIGHUP
-# and SIGINT save what was typed, as closing does, and end the program; a copy that was killed
-# leaves a lock that the next start takes over.
+# and SIGINT save what was typed, as closing does, and end the program; from a read-only program
+# folder SIGTERM keeps the month in the home folder, says where on standard error, and the next
+# start tells the user once; a copy that was killed leaves a lock that the next start takes over.
 #
 # Usage: session_test.sh <payslip executable> <artefact folder>
 set -uo pipefail
@@ -10,6 +11,12 @@ test_name=session
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 e2e_arguments "$@"
 start_x_session
+# A home folder of the test's own: a month the program cannot save goes there.
+export HOME="$work/home"
+mkdir -p "$HOME"
+read_only_mount=""
+# The read-only mount goes before the work folder is removed, however the test ends.
+trap 'if [[ -n "$read_only_mount" ]]; then umount -l "$folder"; fi; x_session_cleanup' EXIT
 
 # Types ASCII text into the left payslip's shop name box, replacing what it holds.
 type_shop_name() {
@@ -22,6 +29,21 @@ type_shop_name() {
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$1"
     sleep 0.3
+}
+
+# Presses a key in a message box until the box closes (up to 10 tries): a box that has only
+# just shown may miss the first key. No --clearmodifiers: after the synthetic key that answered
+# the second copy's notice, xdotool believes a modifier is held and would press it around the key.
+answer_box() {
+    local id=$1 key=$2 _
+    for _ in $(seq 1 10); do
+        xdotool windowactivate --sync "$id" >/dev/null 2>&1
+        sleep 0.3
+        xdotool key "$key"
+        sleep 0.7
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
+    done
+    return 1
 }
 
 # What the folder holds, file by file with checksums.
@@ -79,6 +101,62 @@ for signal in TERM HUP INT; do
     record_outcome "a termination signal while typing" "SIG$signal" \
         "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
 done
+
+# A program folder that is read-only (a read-only bind mount over it; root only): the program
+# runs from it without a lock, SIGTERM cannot write the data files, so the month goes to a folder
+# in the home folder and standard error says where; the next start tells the user once.
+rescued="$HOME/給与明細の控え"
+if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
+    read_only_mount=yes
+    before=$(folder_state)
+    start_program
+    type_shop_name "kept at SIGTERM"
+    kill -s TERM "$app_pid"
+    wait_for_exit
+    before_failures=$failures
+    kept=("$rescued"/*.dat)
+    if [[ ${#kept[@]} -eq 1 && -f "${kept[0]}" ]]; then
+        pass "SIGTERM kept the month in $(basename "$rescued")/$(basename "${kept[0]}")"
+        check_line "${kept[0]}" 7 "kept at SIGTERM" "the shop name typed before SIGTERM"
+        if grep -qF "給与明細: 入力していた内容を ${kept[0]} に残しました。" "$work/program.log"; then
+            pass "standard error says where the month is"
+        else
+            fail "standard error does not say where the month is ($(tail -3 "$work/program.log"))"
+        fi
+    else
+        fail "no month kept in $rescued after SIGTERM ($(ls -A "$rescued" 2>&1))"
+    fi
+    [[ "$(folder_state)" == "$before" ]] && pass "the read-only program folder is as it was" ||
+        fail "the read-only program folder changed"
+
+    start_program
+    if note=$(window_named 注意); then
+        pass "the next start tells where the month is (a box titled 注意)"
+        import -window "$note" "$artefacts/session_rescued_note.png" || true
+        answer_box "$note" Return || fail "the box did not close on Return"
+    else
+        fail "the next start did not tell where the month is"
+    fi
+    if ls -A "$rescued" | grep -q '\.untold$'; then
+        fail "the month is still marked as not told"
+    else
+        pass "told once: the mark beside the month is gone, the month stays"
+    fi
+    # Closing asks, since the data files cannot be written; Yes ends the program.
+    wmctrl -i -c "$window"
+    if question=$(window_named 注意); then
+        answer_box "$question" y || fail "the question did not close on y (Yes)"
+    else
+        fail "closing on the read-only folder asked nothing"
+    fi
+    wait_for_exit
+    [[ -f "${kept[0]}" ]] || fail "the kept month is gone after the next start"
+    record_outcome "a termination signal with a read-only program folder" "SIGTERM" \
+        "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
+    umount "$folder" && read_only_mount="" || fail "cannot unmount the read-only bind mount"
+else
+    fail "cannot make the program folder read-only (a bind mount needs root)"
+fi
 
 # A copy killed outright leaves its lock behind; the next start takes it over.
 start_program

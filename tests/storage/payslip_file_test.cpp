@@ -285,6 +285,28 @@ TEST(payslip_file, only_the_newest_20_copies_stay_and_nothing_else_is_touched) {
     EXPECT_TRUE(std::filesystem::exists(folder / "2026-12-01_080000.dat"));
 }
 
+// A full folder and a copy that cannot be written: the user is told that going on without it
+// changes nothing, so none of the 20 copies already there may have gone.
+TEST(payslip_file, a_full_folder_loses_no_copy_when_the_new_one_cannot_be_written) {
+    temp_folder program;
+    const auto folder = program / "backup";
+    std::filesystem::create_directory(folder);
+    for (int day = 1; day <= kept_open_backups; ++day) {
+        char name[40];
+        std::snprintf(name, sizeof name, "2026-11-%02d_090000.dat", day);
+        write_bytes(folder / name, "copy of day " + std::to_string(day));
+    }
+    block(folder / "2026-12-01_080000.dat.new");
+    const auto before = folder_contents(folder);
+
+    const result<std::filesystem::path> made =
+        keep_open_backup(folder, varied_workspace(), {2026, 12, 1, 8, 0, 0});
+    EXPECT_FALSE(made.ok());
+    EXPECT_EQ(made.detail(),
+              "2026-12-01_080000.dat を保存できませんでした: 同じ名前のフォルダがあります");
+    EXPECT_EQ(folder_contents(folder), before);
+}
+
 TEST(payslip_file, a_copy_that_cannot_be_kept_is_a_failure) {
     temp_folder program;
     write_bytes(program / "backup", "a file where the folder would be");

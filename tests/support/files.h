@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/payslip.h"
-#include "storage/result.h"
+#include "model/result.h"
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 class temp_folder {

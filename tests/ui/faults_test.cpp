@@ -5,20 +5,27 @@
 // byte what it was; once the fault is gone the next save stores everything.
 //
 // Run with LD_PRELOAD naming libfault_shim.so, as root (the folder faults mount a small tmpfs).
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 
+#include "storage/payslip_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
+#include "ui/session_end.h"
 
 namespace {
 
@@ -85,6 +92,61 @@ void last_month_in(const std::filesystem::path& payslips) {
     write_bytes(payslips / "2010-3.bak", written_bytes("2010-3.bak", last).value());
 }
 
+// A home folder of its own for one test, where a month that cannot be saved as the session ends
+// is kept: HOME points at it (and no XDG_DATA_HOME elsewhere) while it lives.
+class temp_home {
+public:
+    temp_home() : old_home_(std::getenv("HOME") ? std::getenv("HOME") : "") {
+        ::setenv("HOME", dir_.path().c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ~temp_home() { ::setenv("HOME", old_home_.c_str(), 1); }
+    temp_home(const temp_home&) = delete;
+    temp_home& operator=(const temp_home&) = delete;
+
+    // The folder the month goes to first.
+    [[nodiscard]] std::filesystem::path rescue_folder() const { return dir_ / "給与明細の控え"; }
+    // Everything in the home folder: what the program kept there.
+    [[nodiscard]] std::map<std::string, std::string> contents() const {
+        return folder_contents(dir_.path());
+    }
+
+private:
+    temp_folder dir_;
+    std::string old_home_;
+};
+
+// What the program writes to standard error while it lives.
+class stderr_capture {
+public:
+    stderr_capture() : file_(dir_ / "stderr") {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~stderr_capture() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    stderr_capture(const stderr_capture&) = delete;
+    stderr_capture& operator=(const stderr_capture&) = delete;
+
+    [[nodiscard]] QString text() const {
+        std::fflush(stderr);
+        return QString::fromStdString(file_bytes(file_));
+    }
+
+private:
+    temp_folder dir_;
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+const QDateTime rescue_time(QDate(2010, 3, 31), QTime(23, 59, 30));
+
 }  // namespace
 
 class FaultsTest : public QObject {
@@ -99,10 +161,16 @@ private slots:
     void a_full_disk_keeps_every_file();
     void a_failed_step_of_saving_a_payslip_file_keeps_both_files_data();
     void a_failed_step_of_saving_a_payslip_file_keeps_both_files();
+    void a_backup_that_cannot_be_put_back_is_told();
     void a_payslip_folder_turned_read_only_or_full_keeps_every_file_data();
     void a_payslip_folder_turned_read_only_or_full_keeps_every_file();
     void a_failed_copy_before_an_open_is_asked_data();
     void a_failed_copy_before_an_open_is_asked();
+    void a_month_unsaved_at_a_termination_signal_is_kept_and_told_data();
+    void a_month_unsaved_at_a_termination_signal_is_kept_and_told();
+    void a_logout_that_cannot_save_asks_as_closing_does_data();
+    void a_logout_that_cannot_save_asks_as_closing_does();
+    void signals_that_cannot_be_caught_are_reported_and_the_program_runs_on();
 };
 
 void FaultsTest::initTestCase() {
@@ -274,6 +342,40 @@ void FaultsTest::a_failed_step_of_saving_a_payslip_file_keeps_both_files() {
     record_outcome("a step of saving a payslip file fails", QTest::currentDataTag(), "refused");
 }
 
+// The new content cannot take the file's place (the last step), nor can the backup before it be
+// put back (the folder refuses both renames): the file stays as it was, and the user is told
+// where that backup is before the next save would overwrite it.
+void FaultsTest::a_backup_that_cannot_be_put_back_is_told() {
+    program_folder folder;
+    last_month_in(folder.file("files"));
+    const std::filesystem::path payslips = folder.file("files");
+    const std::string last_month = file_bytes(payslips / "2010-3.dat");
+    const std::string older_backup = file_bytes(payslips / "2010-3.bak");
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    const auto w = start(folder);
+    w->Text1[0]->setText(QStringLiteral("今月"));
+
+    ::setenv("PAYSLIP_FAULT", "rename:2010-3.dat.new:EIO;rename:2010-3.bak.old:EIO", 1);
+    save_as(*w, QStringLiteral("2010-3.dat"));
+    ::unsetenv("PAYSLIP_FAULT");
+
+    QCOMPARE(boxes.seen().size(), std::size_t(2));  // the overwrite question, then the failure
+    const QString io = QStringLiteral("ディスクの読み書きでエラーが起きました");
+    QCOMPARE(boxes.seen()[1].text,
+             QStringLiteral("ファイルに保存できませんでした。\n"
+                            "2010-3.dat を保存できませんでした: %1\n"
+                            "また、以前のバックアップを 2010-3.bak に戻せませんでした: %1\n"
+                            "以前のバックアップは 2010-3.bak.old に残っています。次に保存すると"
+                            "上書きされるので、残したいときは名前を変えて下さい。")
+                 .arg(io));
+    QCOMPARE(file_bytes(payslips / "2010-3.dat"), last_month);
+    QCOMPARE(file_bytes(payslips / "2010-3.bak.old"), older_backup);
+    QCOMPARE(file_bytes(payslips / "2010-3.bak"), last_month);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
+    record_outcome("a save failing at its last step, its old backup not put back", "2010-3.dat",
+                   "refused");
+}
+
 void FaultsTest::a_payslip_folder_turned_read_only_or_full_keeps_every_file_data() {
     QTest::addColumn<bool>("full");  // full rather than read-only
     QTest::newRow("読み取り専用") << false;
@@ -340,13 +442,20 @@ void FaultsTest::a_failed_copy_before_an_open_is_asked_data() {
 }
 
 // Before a payslip file replaces the workspace, the workspace is kept in files/backup/. When
-// that copy fails at any step, the user is asked before anything is opened; No changes nothing.
+// that copy fails at any step, the user is asked before anything is opened; No changes nothing,
+// not even in a backup folder that already holds all the copies it keeps.
 void FaultsTest::a_failed_copy_before_an_open_is_asked() {
     QFETCH(QString, step);
     QFETCH(QString, error);
     program_folder folder;
     last_month_in(folder.file("files"));
-    std::filesystem::create_directory(folder.file("files") / "backup");
+    const std::filesystem::path backups = folder.file("files") / "backup";
+    std::filesystem::create_directory(backups);
+    for (int day = 1; day <= kept_open_backups; ++day)
+        write_bytes(backups / QStringLiteral("2010-02-%1_090000.dat")
+                                  .arg(day, 2, 10, QLatin1Char('0'))
+                                  .toStdString(),
+                    "copy " + std::to_string(day));
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
     const auto w = start(folder);
     w->set_clock([] { return QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)); });
@@ -368,6 +477,168 @@ void FaultsTest::a_failed_copy_before_an_open_is_asked() {
     QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月"));
     QCOMPARE(folder_contents(folder.path()), before);
     record_outcome("a step of the copy before an open fails", QTest::currentDataTag(), "refused");
+}
+
+void FaultsTest::a_month_unsaved_at_a_termination_signal_is_kept_and_told_data() {
+    QTest::addColumn<QString>("fault");  // for the fault shim; empty: the folder turns read-only
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("jyoho.dat cannot be opened")
+        << "open:jyoho.dat.new:EACCES" << QStringLiteral("書き込む権限がありません");
+    QTest::newRow("settei.dat short of space")
+        << "short_write:settei.dat.new:ENOSPC" << QStringLiteral("ディスクの空きが足りません");
+    QTest::newRow("a read-only program folder") << "" << QStringLiteral("読み取り専用の場所です");
+}
+
+// A termination signal asks nothing, so a month whose data files cannot be written goes to a
+// folder of the user's as a payslip file; standard error says where at once, and the next start
+// (from the same read-only folder, if it is one) tells the user once.
+void FaultsTest::a_month_unsaved_at_a_termination_signal_is_kept_and_told() {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const temp_home home;
+    program_folder folder;
+    std::optional<tmpfs_folder> disk;
+    if (fault.isEmpty()) {
+        disk.emplace(folder, "1m");
+        QVERIFY2(disk->mounted(), "cannot mount a tmpfs (run as root)");
+    }
+    const std::filesystem::path kept = home.rescue_folder() / "2010-03-31_235930.dat";
+    {
+        message_box_answerer boxes;
+        const auto w = start(folder);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        const snapshot before = files_of(folder);
+        w->set_clock([] { return rescue_time; });
+        w->Text1[0]->setText(QStringLiteral("今月の山田"));
+        w->Text3[0]->setText(QStringLiteral("250000"));
+        if (fault.isEmpty())
+            QVERIFY(disk->read_only(true));
+        else
+            ::setenv("PAYSLIP_FAULT", qPrintable(fault), 1);
+        const stderr_capture err;
+        w->end_session();
+        ::unsetenv("PAYSLIP_FAULT");
+
+        QCOMPARE(boxes.seen().size(), std::size_t(0));
+        QVERIFY(!w->isVisible());
+        QVERIFY2(err.text().contains(reason), qPrintable(err.text()));
+        QVERIFY2(
+            err.text().contains(QStringLiteral("給与明細: 入力していた内容を %1 に残しました。")
+                                    .arg(QString::fromStdString(kept.string()))),
+            qPrintable(err.text()));
+        if (fault.isEmpty()) QCOMPARE(files_of(folder), before);
+    }
+    const result<payslip_workspace> month = load_payslip_file(kept);
+    QVERIFY2(month.ok(), month.detail().c_str());
+    QCOMPARE(month->payslips[0].employee_name, std::string("今月の山田"));
+    QCOMPARE(month->payslips[0].earnings[0].amount, std::string("250000"));
+
+    const auto kept_before = home.contents();
+    {
+        message_box_answerer boxes({QMessageBox::Ok});
+        const auto w = start(folder);
+        QCOMPARE(boxes.seen().size(), std::size_t(1));
+        QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
+        QCOMPARE(boxes.seen()[0].text,
+                 QStringLiteral("前回の終了のときにデータを保存できなかったため、入力していた内容を"
+                                "次のファイルに残しました。\n%1\n"
+                                "ファイル→開く…で、このファイルを開けます。")
+                     .arg(QString::fromStdString(kept.string())));
+    }
+    {
+        message_box_answerer boxes;
+        const auto w = start(folder);  // told once only
+        QCOMPARE(boxes.seen().size(), std::size_t(0));
+    }
+    QCOMPARE(file_bytes(kept), kept_before.at("給与明細の控え/2010-03-31_235930.dat"));
+    if (disk) QVERIFY(disk->read_only(false));
+    record_outcome("a termination signal with data files that cannot be written",
+                   QTest::currentDataTag(), "held");
+}
+
+void FaultsTest::a_logout_that_cannot_save_asks_as_closing_does_data() {
+    QTest::addColumn<bool>("may_ask");         // the session manager lets the program ask
+    QTest::addColumn<int>("answer");           // the user's answer, when asked
+    QTest::addColumn<bool>("ends");            // the session may end
+    QTest::addColumn<bool>("kept_elsewhere");  // the month is in the home folder
+    QTest::newRow("asked, stays") << true << int(QMessageBox::No) << false << false;
+    QTest::newRow("asked, ends") << true << int(QMessageBox::Yes) << true << false;
+    QTest::newRow("not to be asked") << false << 0 << true << true;
+}
+
+// At a logout whose save fails, the user who may be asked is asked as closing asks, and choosing
+// to stay cancels the logout. The close that ends the session then asks nothing more. Without
+// leave to ask, the month is kept elsewhere, as at a termination signal.
+void FaultsTest::a_logout_that_cannot_save_asks_as_closing_does() {
+    QFETCH(bool, may_ask);
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    QFETCH(bool, kept_elsewhere);
+    const temp_home home;
+    program_folder folder;
+    std::vector<QMessageBox::StandardButton> answers;
+    if (may_ask) answers.push_back(QMessageBox::StandardButton(answer));
+    message_box_answerer boxes(answers);
+    const auto w = start(folder);
+    w->set_clock([] { return rescue_time; });
+    w->Text1[0]->setText(QStringLiteral("今月の山田"));
+
+    // A save that works asks the session manager for nothing.
+    int asked_leave = 0;
+    const auto leave = [&] {
+        ++asked_leave;
+        return may_ask;
+    };
+    QVERIFY(w->save_before_session_ends(leave));
+    QCOMPARE(asked_leave, 0);
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[7], std::string("今月の山田"));
+
+    w->Text1[0]->setText(QStringLiteral("鈴木"));
+    ::setenv("PAYSLIP_FAULT", "open:jyoho.dat.new:EIO", 1);
+    QCOMPARE(w->save_before_session_ends(leave), ends);
+    QCOMPARE(asked_leave, 1);
+    QCOMPARE(boxes.seen().size(), std::size_t(may_ask ? 1 : 0));
+    if (may_ask) {
+        QCOMPARE(boxes.seen()[0].text,
+                 QStringLiteral("データを保存できませんでした。\njyoho.dat を保存できませんでした: "
+                                "ディスクの読み書きでエラーが起きました\nこのまま終了すると、"
+                                "今回の変更は保存されません。終了しますか？"));
+        QCOMPARE(boxes.seen()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    QCOMPARE(std::filesystem::exists(home.rescue_folder() / "2010-03-31_235930.dat"),
+             kept_elsewhere);
+    QCOMPARE(w->Text1[0]->text(), QStringLiteral("鈴木"));
+
+    // The session's own close, the save still failing: asked again only if the user stayed.
+    w->close();
+    ::unsetenv("PAYSLIP_FAULT");
+    QCOMPARE(boxes.seen().size(), std::size_t(may_ask ? 1 : 0) + (ends ? 0 : 1));
+    QCOMPARE(w->isVisible(), !ends);
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[7], std::string("今月の山田"));
+    record_outcome("a logout with data files that cannot be written", QTest::currentDataTag(),
+                   "refused");
+}
+
+// Without a way to catch the termination signals the program still starts and saves as ever;
+// standard error says what is missing.
+void FaultsTest::signals_that_cannot_be_caught_are_reported_and_the_program_runs_on() {
+    program_folder folder;
+    message_box_answerer boxes;
+    const auto w = start(folder);
+    {
+        const stderr_capture err;
+        ::setenv("PAYSLIP_FAULT", "socketpair::EMFILE", 1);
+        end_session_with(*w);
+        ::unsetenv("PAYSLIP_FAULT");
+        QVERIFY2(err.text().startsWith(QStringLiteral(
+                     "給与明細: 終了の合図（SIGTERM、SIGHUP、SIGINT）を受け取る準備が"
+                     "できませんでした: ")),
+                 qPrintable(err.text()));
+    }
+    w->Text1[0]->setText(QStringLiteral("山田"));
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QVERIFY(boxes.seen().empty());
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[7], std::string("山田"));
 }
 
 QTEST_MAIN(FaultsTest)

@@ -1,5 +1,7 @@
-// Replacing a data file: a save that fails in any way leaves the old file byte for byte and no
-// half-written file behind; a file that cannot be read can be moved out of the way.
+// Safe saving: a save that fails in any way leaves the old file byte for byte and no half-written
+// file behind; a file that cannot be read can be moved out of the way.
+#include "storage/safe_file.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,5 +1,6 @@
-// The one shape every storage operation answers in: a value, or the reason there is none, in
-// Japanese and ready to show to the user ("jyoho.dat の 12 行目: 数値がありません").
+// The one shape every operation that can fail answers in (reading and writing files, printing):
+// a value, or the reason there is none, in Japanese and ready to show to the user
+// ("jyoho.dat の 12 行目: 数値がありません"). Plain C++, so that every layer may use it.
 #pragma once
 
 #include <cassert>
