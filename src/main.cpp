@@ -10,6 +10,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     use_japanese_toolkit_texts(app);
+    use_window_font_everywhere();
     const QString folder = QCoreApplication::applicationDirPath();
 
     // One copy at a time on a program folder: two windows would overwrite each other's files.
