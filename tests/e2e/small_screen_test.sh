@@ -88,11 +88,14 @@ sleep 0.5
 wmctrl -i -r "$window" -e 0,60,400,-1,-1
 sleep 0.7
 read -r origin_x origin_y _ < <(window_geometry "$window")
+read -r _ main_top _ < <(frame_of "$window")
 measure_client_area
 read -r x y < <(control_point 8760 120 735 375)  # Command6
 click_at "$x" "$y" 0.3
 help=$(window_named ヘルプ) || abort "ヘルプ did not open the help window"
-check_window "$help" "the help window" help '$(((1366 - w) / 2)) $((available_height - h))'
+# Centred across the screen, its top level with the main window's, or as high as it must be.
+check_window "$help" "the help window" help \
+    '$(((1366 - w) / 2)) $((main_top + h > available_height ? available_height - h : main_top))'
 wmctrl -i -c "$help"
 sleep 0.5
 
