@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
         blank.setAutoFillBackground(true);
         reset_peak_memory();
         answered = clock_type::now();
-        const printed_page page{&blank, QStringLiteral("blank")};
+        const printed_page page{&blank, QStringLiteral("blank"), QRect()};
         printed = print_on_default_printer(page).ok();
         handed = clock_type::now();
     }

@@ -4,6 +4,11 @@
 # payslips are calculated with real clicks, and each window is photographed with its frame.
 # Run it again whenever a window changes, look at the pictures, and commit them.
 #
+# The program runs from /home/sakura/給与明細, where a user would keep it, so that the pictures show
+# a tidy path (the file dialog's folder list, the help window's address) rather than a temporary
+# folder: the script runs itself again in a mount namespace of its own, with an empty /home that
+# only it sees (as root, or as a user where the system allows user namespaces).
+#
 # Usage: scripts/manual_screenshots.sh [payslip executable] [image folder]
 #   defaults: build/app/payslip and docs/manual/images
 #
@@ -15,11 +20,23 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 program=$(readlink -f "${1:-$root/build/app/payslip}")
 images=$(mkdir -p "${2:-$root/docs/manual/images}" && cd "${2:-$root/docs/manual/images}" && pwd)
+if [[ -z "${PAYSLIP_MANUAL_NAMESPACE:-}" ]]; then
+    export PAYSLIP_MANUAL_NAMESPACE=1
+    if [[ $(id -u) -eq 0 ]]; then
+        exec unshare --mount --propagation private bash "$0" "$program" "$images"
+    fi
+    exec unshare --user --map-root-user --mount --propagation private bash "$0" "$program" "$images"
+fi
+mount -t tmpfs -o mode=755 tmpfs /home || { echo "no /home of its own could be made" >&2; exit 1; }
 artefacts=$(mktemp -d)  # what the session keeps of a run (logs, data files): not for the manual
 test_name=manual
 source "$root/tests/e2e/x_session.sh"
 start_x_session
 trap 'x_session_cleanup; rm -rf "$artefacts"' EXIT
+shop_folder="/home/sakura/給与明細"
+mkdir -p "$shop_folder"
+cp "$folder"/* "$shop_folder/"
+folder=$shop_folder
 cp "$root/data/help.dat" "$folder/help.dat"
 
 # --- a sample month: three employees of one shop, April 2019 ---

@@ -12,6 +12,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     use_japanese_toolkit_texts(app);
+    use_window_font_everywhere();
     // The installed menu entry and icon go by this name (PAYSLIP_APP_ID, cmake/packaging.cmake):
     // the desktop then shows the program's own icon on its window. A run that is not installed
     // finds no icon and keeps the default one.

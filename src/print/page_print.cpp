@@ -1,5 +1,5 @@
-// Printing a page: a window drawn onto A4 paper as a PDF, handed to the default printer through
-// CUPS or written to a file.
+// Printing a page: a window drawn as a PDF, onto A4 paper for the default printer through CUPS, or
+// as a file.
 #include "print/page_print.h"
 
 #include <cups/cups.h>
@@ -24,29 +24,42 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
-void draw_window(QPainter& painter, QWidget& window) {
+void draw_window(QPainter& painter, QWidget& window, const QRect& area) {
     // Drawn by the widgets themselves onto the page's painter, so the PDF holds their texts, lines
     // and fills. (Drawn onto a printer instead, a window would become one large picture.)
-    window.render(&painter, QPoint(), QRegion(),
+    window.render(&painter, QPoint(), area.isEmpty() ? QRegion() : QRegion(area),
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
-io_result write_page_pdf(const printed_page& page, QIODevice& device) {
+io_result write_page_pdf(const printed_page& page, QIODevice& device, page_use use) {
+    const auto mm = [](int pixels) {
+        return pixels / designed_pixels_per_inch * millimetres_per_inch;
+    };
+    const bool slip_alone = use == page_use::file && !page.slip.isEmpty();
     QPdfWriter writer(&device);
     writer.setResolution(page_resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-                                     QPageLayout::Millimeter));
+    const QPageSize paper =
+        slip_alone
+            ? QPageSize(QSizeF(mm(page.slip.width()) + 2 * slip_margin_mm,
+                               mm(page.slip.height()) + 2 * slip_margin_mm),
+                        QPageSize::Millimeter, QStringLiteral("給与明細"), QPageSize::ExactMatch)
+            : QPageSize(QPageSize::A4);
+    writer.setPageLayout(
+        QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     writer.setTitle(page.title);
     writer.setCreator(QStringLiteral("給与明細"));
     QPainter painter;
     if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
     // The page's own resolution, not the window's, sets the size: a window pixel is 1/96 inch.
     const double dots_per_mm = page_resolution / millimetres_per_inch;
-    const double width_mm = page.window->width() / designed_pixels_per_inch * millimetres_per_inch;
-    painter.translate((paper_width_mm - width_mm) / 2 * dots_per_mm, top_margin_mm * dots_per_mm);
+    if (slip_alone)
+        painter.translate(slip_margin_mm * dots_per_mm, slip_margin_mm * dots_per_mm);
+    else
+        painter.translate((paper_width_mm - mm(page.window->width())) / 2 * dots_per_mm,
+                          top_margin_mm * dots_per_mm);
     painter.scale(page_resolution / designed_pixels_per_inch,
                   page_resolution / designed_pixels_per_inch);
-    draw_window(painter, *page.window);
+    draw_window(painter, *page.window, slip_alone ? page.slip : QRect());
     if (!painter.end()) return failure{"ページを作れませんでした。"};
     return {};
 }
@@ -55,7 +68,7 @@ io_result save_page_pdf(const printed_page& page, const QString& path) {
     const std::string where = utf8(QDir::toNativeSeparators(path)) + "\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return failure{where + utf8(file.errorString())};
-    if (const io_result drawn = write_page_pdf(page, file); !drawn) {
+    if (const io_result drawn = write_page_pdf(page, file, page_use::file); !drawn) {
         file.cancelWriting();
         return failure{where + drawn.detail()};
     }
@@ -73,7 +86,8 @@ result<int> print_on_default_printer(const printed_page& page) {
     if (!file.open())
         return failure{"印刷するページを一時ファイルに作れませんでした。\n" +
                        utf8(file.errorString())};
-    if (const io_result drawn = write_page_pdf(page, file); !drawn) return drawn.why();
+    if (const io_result drawn = write_page_pdf(page, file, page_use::paper); !drawn)
+        return drawn.why();
     if (!file.flush()) return failure{"印刷するページを一時ファイルに書き込めませんでした。"};
 
     // A printer name may carry an instance ("PDF/draft"), whose options the user set with

@@ -1,7 +1,9 @@
-// A printed page: a window drawn as texts and lines onto A4 paper at its designed size, and
-// either handed to the default printer or written as a PDF file. Both make the same page.
+// A printed page: a window drawn as texts and lines at its designed size, onto A4 paper for the
+// default printer, or as a PDF file: the same A4 page, except that a single payslip gets a page
+// of its own size, to be read on a screen.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include "model/result.h"
@@ -16,28 +18,37 @@ class QWidget;
 struct printed_page {
     QWidget* window = nullptr;
     QString title;
+    // The single payslip the page shows, in window pixels (the panel printed alone); empty when
+    // the page shows the whole window.
+    QRect slip;
 };
 
-// Draws `window` and its visible children with its top left corner at the painter's origin, one
-// window pixel to one painter pixel: texts stay texts and lines stay lines, at any resolution.
-// Works for a window that was never shown.
-void draw_window(QPainter& painter, QWidget& window);
+// Draws the part `area` of `window` (the whole window when empty) and its visible children, the
+// area's top left corner at the painter's origin, one window pixel to one painter pixel: texts
+// stay texts and lines stay lines, at any resolution. Works for a window that was never shown.
+void draw_window(QPainter& painter, QWidget& window, const QRect& area = {});
 
-// Where the page puts the window, in millimetres from the paper's top left corner: A4 portrait,
-// the window at its designed size, centred across and `top_margin_mm` from the top.
+// Where a page goes. Paper: A4 portrait, the window at its designed size, centred across and
+// `top_margin_mm` from the top, so that a single payslip keeps the place and size it has on
+// every print. File: the same A4 page for the three payslips and the window; a single payslip
+// on a page as large as the slip with `slip_margin_mm` all round, which a phone or a PDF reader
+// shows at the width of the screen.
+enum class page_use { paper, file };
 inline constexpr double paper_width_mm = 210.0;
 inline constexpr double top_margin_mm = 15.0;
+inline constexpr double slip_margin_mm = 10.0;
 
-// Writes the page as a one-page PDF onto `device` (open for writing). Fails with the reason when
-// the page cannot be drawn.
-[[nodiscard]] io_result write_page_pdf(const printed_page& page, QIODevice& device);
+// Writes the page as a one-page PDF for `use` onto `device` (open for writing). Fails with the
+// reason when the page cannot be drawn.
+[[nodiscard]] io_result write_page_pdf(const printed_page& page, QIODevice& device, page_use use);
 
-// Writes the page as a PDF file at `path`. A file already there is replaced only once the new
-// one is whole; on failure it stays as it was, and the reason is the file and what went wrong.
+// Writes the page as a PDF file at `path` (page_use::file). A file already there is replaced only
+// once the new one is whole; on failure it stays as it was, and the reason is the file and what
+// went wrong.
 [[nodiscard]] io_result save_page_pdf(const printed_page& page, const QString& path);
 
-// Hands the page to the default printer as one print job, with the options the user keeps for
-// that printer, on A4 paper. Answers the print system's job number once it has accepted the
-// job; fails with the reason when there is no printer, the page cannot be made or the print
-// system refuses the job.
+// Hands the page to the default printer as one print job (page_use::paper), with the options the
+// user keeps for that printer, on A4 paper. Answers the print system's job number once it has
+// accepted the job; fails with the reason when there is no printer, the page cannot be made or the
+// print system refuses the job.
 [[nodiscard]] result<int> print_on_default_printer(const printed_page& page);

@@ -118,6 +118,7 @@ files::files(std::filesystem::path payslip_folder, files_host host, QWidget* par
     setWindowTitle(QStringLiteral("ファイル操作"));
     setFont(window_font());
     setFixedSize(px(client_width), px(client_height));
+    keep_on_screen(this);  // placed by the window system, then kept inside the screen
 
     for (int i = 0; i < int(headings.size()); ++i) {
         Label1[i] = new_caption(this, to_qstring(headings[i].text), place_of(headings[i]));

@@ -86,7 +86,8 @@ public:
     // Sets the 60 flag boxes and the lock box from the remembered flags; callers set dis first.
     void gyaku_chk_set();
     // Greys and freezes the labels, names, dependents and flag boxes the lock governs, or frees
-    // them, as the lock box shows.
+    // them, as the lock box shows. While locked, Tab passes over every grey box and the
+    // dependents lists; a click still reaches them.
     void lock_set();
     // Writes jyoho.dat, copies the flag boxes into the remembered flags and writes settei.dat,
     // each file on its own. Fails when either write failed; the detail names what failed.
@@ -106,7 +107,8 @@ public:
     std::function<QString(const QString& proposed)> ask_pdf_path;
 
     // The payslip file dialog, prepared for saving (ファイル→保存…): closes the settings dialog
-    // and the help window, proposes this month's name (2010-3.dat) and shows the dialog.
+    // and the help window, proposes the name of the month on screen (2026-11.dat), or of today's
+    // month while the year or the month is not chosen, and shows the dialog.
     void files_save_show();
     // The payslip file dialog, prepared for opening (ファイル→開く…): asks first, writes the data
     // files, then shows the dialog. Answered No, it only tells how to keep the current month.

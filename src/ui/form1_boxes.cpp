@@ -154,9 +154,15 @@ void Form1::gyaku_chk_set() {
 void Form1::lock_set() {
     const bool locked = Check4->isChecked();
     const QColor colour = locked ? lock_grey : QApplication::palette().color(QPalette::Base);
+    // Locked, Tab goes from one box the user can change to the next (amounts, period, lists,
+    // buttons): the grey boxes are reached by a click only, to select and copy their text.
+    const auto tab_stop = [locked](QWidget* box, Qt::FocusPolicy unlocked) {
+        box->setFocusPolicy(locked ? Qt::ClickFocus : unlocked);
+    };
     const auto govern_box = [&](QLineEdit* box) {
         box->setReadOnly(locked);
         set_box_colour(box, colour);
+        tab_stop(box, Qt::StrongFocus);
     };
     for (int p = 0; p < payslip_count; ++p) {
         govern_box(Text1[p]);
@@ -164,9 +170,16 @@ void Form1::lock_set() {
         set_box_colour(Combo3[p], colour);  // the frame around the text part
         set_box_colour(Combo3[p]->lineEdit(), colour);
         Combo3[p]->lineEdit()->setReadOnly(locked);  // eventFilter() keeps the list shut
+        tab_stop(Combo3[p], Qt::WheelFocus);
+        for (QLineEdit* always_grey : {Text4[form1_index::gross[p]], Text5[form1_index::gross[p]],
+                                       Text4[form1_index::deduction_total[p]],
+                                       Text5[form1_index::deduction_total[p]], Text8[p], Text9[p]})
+            tab_stop(always_grey, Qt::StrongFocus);
         for (int r = 0; r < row_count; ++r) {
             govern_box(Text2[form1_index::row(p, r)]);
-            if (!form1_index::always_grey_deduction_label(r))
+            if (form1_index::always_grey_deduction_label(r))
+                tab_stop(Text6[form1_index::row(p, r)], Qt::StrongFocus);
+            else
                 govern_box(Text6[form1_index::row(p, r)]);
             for (int c = 0; c < 2; ++c) {
                 Check1[form1_index::flag(p, c, r)]->setEnabled(!locked);

@@ -1,11 +1,13 @@
 // The main window's payslip-file commands: the menu "ファイル", the payslip folder beside the
 // program, and preparing the payslip file dialog for saving or for opening.
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <system_error>
 
+#include "model/law.h"
 #include "storage/safe_file.h"
 #include "ui/files.h"
 #include "ui/form1.h"
@@ -15,9 +17,15 @@
 
 namespace {
 
-// This month's proposed name: 2010-3.dat in March 2010; no leading zero, no day.
-QString proposed_name(const QDate& today) {
-    return QStringLiteral("%1-%2.dat").arg(today.year()).arg(today.month());
+// The proposed name of a payslip file: the month on screen when both its year and its month are
+// chosen (2026-11.dat for 11月分 of 2026, whatever today is), else today's month (2010-3.dat in
+// March 2010); no leading zero, no day. A shop that pays the month before is never one month
+// off, one click from overwriting another month's file.
+QString proposed_name(int year_index, int month_index, const QDate& today) {
+    const bool chosen = year_index >= 0 && month_index >= 0;
+    const int year = chosen ? first_list_year + year_index : today.year();
+    const int month = chosen ? month_index + 1 : today.month();
+    return QStringLiteral("%1-%2.dat").arg(year).arg(month);
 }
 
 }  // namespace
@@ -83,13 +91,13 @@ files* Form1::prepare_files() {
     return files_;
 }
 
-// ファイル→保存…: closes the settings dialog and the help window, proposes this month's name.
+// ファイル→保存…: closes the settings dialog and the help window, proposes the month's name.
 void Form1::files_save_show() {
     close_form2();
     close_form4();
     if (!ensure_payslip_folder()) return;
     files* dialog = prepare_files();
-    dialog->set_name(proposed_name(now_().date()));
+    dialog->set_name(proposed_name(Combo1->currentIndex(), Combo2->currentIndex(), now_().date()));
     dialog->point_at_payslip_folder();
     dialog->set_file_pattern(QStringLiteral("*.dat;*.bak"));  // the list read afresh
     dialog->set_name_label(QStringLiteral("保存するファイル名"));

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QMenu>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "print/page_print.h"
@@ -16,6 +18,33 @@ namespace {
 
 const QString notice_title = QStringLiteral("注意");
 
+// The folder the last PDF file was written to is a preference of the user's, kept between runs
+// in the user's own configuration (~/.config/payslip/payslip.conf), never in the data files.
+const QString pdf_folder_key = QStringLiteral("pdf/folder");
+
+QString remembered_pdf_folder() {
+    const QSettings preferences(QSettings::NativeFormat, QSettings::UserScope,
+                                QStringLiteral("payslip"), QStringLiteral("payslip"));
+    return preferences.value(pdf_folder_key).toString();
+}
+
+// Losing this preference costs the user one more choice of folder, never any data: a
+// configuration that cannot be written is not worth a message.
+void remember_pdf_folder(const QString& folder) {
+    QSettings preferences(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("payslip"),
+                          QStringLiteral("payslip"));
+    preferences.setValue(pdf_folder_key, folder);
+}
+
+// Where the save dialog starts: the folder of the last PDF file while it is there, else the
+// documents folder, else the home folder.
+QString pdf_folder() {
+    for (const QString& folder : {remembered_pdf_folder(), QStandardPaths::writableLocation(
+                                                               QStandardPaths::DocumentsLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    return QDir::homePath();
+}
+
 }  // namespace
 
 void Form1::insatsu() { insatsu(print_texts_of(read_boxes())); }
@@ -27,14 +56,16 @@ void Form1::insatsu(const print_texts& texts) {
 
 // The page of a choice: the print layout filled and arranged for a payslip print, or the main
 // window's client area as it stands, without the menu bar or the window's frame. Its title is
-// the name proposed for its PDF file, without ".pdf".
+// the name proposed for its PDF file, without ".pdf"; a single payslip's page names its panel,
+// which a PDF file shows alone.
 printed_page Form1::page_of(print_choice choice) {
     const print_texts texts = print_texts_of(read_boxes());
     const QString title = to_qstring(pdf_title(texts, choice));
-    if (choice == print_choice::screen) return {client, title};
+    if (choice == print_choice::screen) return {client, title, QRect()};
     insatsu(texts);
     form3_->arrange(choice);
-    return {form3_, title};
+    const int alone = single_payslip(choice);
+    return {form3_, title, alone < 0 ? QRect() : form3_->Frame1[alone]->geometry()};
 }
 
 // Tells the user to make the printer ready, then prints the page on the default printer. With no
@@ -51,12 +82,11 @@ void Form1::print_page(print_choice choice) {
         save_pdf(page);
 }
 
-// Asks where to keep the page as a PDF file and writes it there. A name without an extension
-// gets ".pdf"; a file of that name is replaced only if the user agrees.
+// Asks where to keep the page as a PDF file, starting in the folder used last, and writes it
+// there. A name without an extension gets ".pdf"; a file of that name is replaced only if the
+// user agrees. The folder is remembered once the file is written.
 void Form1::save_pdf(const printed_page& page) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    QString path = ask_pdf_path(QDir(folder).filePath(page.title + QStringLiteral(".pdf")));
+    QString path = ask_pdf_path(QDir(pdf_folder()).filePath(page.title + QStringLiteral(".pdf")));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
@@ -66,9 +96,12 @@ void Form1::save_pdf(const printed_page& page) {
                             .arg(QDir::toNativeSeparators(path))))
             return;
     }
-    if (const io_result saved = save_page_pdf(page, path); !saved)
+    if (const io_result saved = save_page_pdf(page, path); !saved) {
         warn(this, QStringLiteral("警告"),
              QStringLiteral("PDFファイルを保存できませんでした。\n") + to_qstring(saved.detail()));
+        return;
+    }
+    remember_pdf_folder(QFileInfo(path).absolutePath());
 }
 
 void Form1::on_pdf_export(print_choice choice)  // ファイル → PDFに書き出す

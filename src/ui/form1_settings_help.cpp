@@ -58,7 +58,14 @@ void Form1::on_Command6_clicked()  // ヘルプ: help.dat is read anew on every 
     close_form3();
 }
 
-void Form1::on_Command10_clicked()  // 取説へ: when the page cannot be opened, nothing is shown
+void Form1::on_Command10_clicked()  // 取説へ
 {
-    QDesktopServices::openUrl(manual_url(shipped_folder_));
+    const QUrl address = manual_url(shipped_folder_);
+    if (QDesktopServices::openUrl(address)) return;
+    // No browser took the page: the user hears so, and gets the address to copy.
+    warn_selectable(this, QStringLiteral("注意"),
+                    QStringLiteral("取扱説明書をブラウザで開けませんでした。\n"
+                                   "下のアドレスをコピーして、ブラウザのアドレス欄に貼り付けて"
+                                   "下さい。\n\n") +
+                        address.toString());
 }

@@ -106,6 +106,7 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
     setFixedSize(px(dialog_width), px(dialog_height));
+    keep_on_screen(this);  // placed by the window system, or where the user last left it
 
     build_names_and_headings();
     build_options();

@@ -99,14 +99,17 @@ void Form4::place_at_top(int top, const QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     screen_area_ = screen->geometry();
+    available_area_ = screen->availableGeometry();
     top_ = top;
     place();
 }
 
 void Form4::place() {
-    const int width = frameGeometry().width();
+    const QSize whole = frameGeometry().size();
+    const QRect wanted(
+        QPoint(screen_area_.left() + (screen_area_.width() - whole.width()) / 2, top_), whole);
     // For a window, move() places its frame's top-left corner.
-    move(screen_area_.left() + (screen_area_.width() - width) / 2, top_);
+    move(fit_inside(wanted, available_area_));
 }
 
 void Form4::showEvent(QShowEvent* event) {
@@ -122,6 +125,9 @@ void Form4::show_entries(const std::vector<std::string>& entries) {
     rows.reserve(qsizetype(entries.size()));
     for (const std::string& entry : entries) rows << help_row(entry);
     List1->addItems(rows);
+    // No row is chosen, now or when the list first takes the focus: the list reads from its top,
+    // and no entry looks picked out.
+    List1->setCurrentIndex(QModelIndex());
 }
 
 void Form4::on_Command1_clicked()  // 終了

@@ -32,10 +32,11 @@ public:
     Form4(const QUrl& manual, QWidget* parent);
 
     // Places the window, frame and all, centred across `screen`, its top edge at `top` (the main
-    // window's), keeping its size. Placed before it first shows, it is placed again once the
-    // window manager has framed it, the frame's width then being known.
+    // window's), keeping its size; where that would reach past the screen's available area, as
+    // close to that place as the area allows. Placed before it first shows, it is placed again
+    // once the window manager has framed it, the frame's size then being known.
     void place_at_top(int top, const QScreen* screen);
-    // Empties the list and fills it with one row for each entry.
+    // Empties the list and fills it with one row for each entry; no row is chosen.
     void show_entries(const std::vector<std::string>& entries);
 
     QLabel* Label1 = nullptr;         // "ヘルプの画面"
@@ -53,6 +54,7 @@ private:
     void on_Command1_clicked();
     void place();
 
-    QRect screen_area_;  // the screen it is centred on; empty until place_at_top()
-    int top_ = 0;        // where its top edge goes
+    QRect screen_area_;     // the screen it is centred on; empty until place_at_top()
+    QRect available_area_;  // that screen less its panels: the window stays inside it
+    int top_ = 0;           // where its top edge goes
 };

@@ -2,12 +2,16 @@
 #include "ui/layout.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOption>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 #include "ui/text.h"
@@ -35,6 +39,57 @@ void show_in_front(QWidget* window) {
     window->raise();
     window->activateWindow();
 }
+
+QPoint fit_inside(const QRect& frame, const QRect& area) {
+    const int x =
+        std::max(area.left(), std::min(frame.left(), area.x() + area.width() - frame.width()));
+    const int y =
+        std::max(area.top(), std::min(frame.top(), area.y() + area.height() - frame.height()));
+    return {x, y};
+}
+
+namespace {
+
+void move_inside_screen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = window->screen();
+    if (!screen) return;
+    const QPoint corner = fit_inside(frame, screen->availableGeometry());
+    if (corner != frame.topLeft()) window->move(corner);  // move() places the frame's corner
+}
+
+// Watches a window: when it shows, and while the window manager places and frames it during the
+// next second, it is moved inside its screen's available area.
+class screen_keeper : public QObject {
+public:
+    explicit screen_keeper(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Show) {
+            settling_ = true;
+            QTimer::singleShot(settling_ms, this, [this] { settling_ = false; });
+            move_inside_screen(window_);
+            when_framed(window_, [window = window_] { move_inside_screen(window); });
+        } else if (event->type() == QEvent::Move && settling_) {
+            move_inside_screen(window_);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int settling_ms = 1000;
+    QWidget* window_;
+    bool settling_ = false;
+};
+
+}  // namespace
+
+void keep_on_screen(QWidget* window) { new screen_keeper(window); }
 
 void when_framed(QWidget* window, std::function<void()> then, int tries_left) {
     if (window->frameGeometry() != window->geometry()) {
@@ -141,6 +196,24 @@ QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
     return caption;
 }
 
+namespace {
+
+// The rows of a list's popup, each at least 20 pixels tall: the style's own rows, a pixel or two
+// taller than the text, are easily missed with the mouse.
+class tall_rows : public QItemDelegate {
+public:
+    using QItemDelegate::QItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QItemDelegate::sizeHint(option, index).expandedTo(QSize(0, min_height));
+    }
+
+private:
+    static constexpr int min_height = 20;
+};
+
+}  // namespace
+
 QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
                     const std::vector<const char*>& entries) {
     auto* list = new QComboBox(parent);
@@ -152,6 +225,7 @@ QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
     // Leaving the box would otherwise choose the entry its text matches, even when nothing was
     // typed; the window decides what a typed text chooses.
     QObject::disconnect(list->lineEdit(), SIGNAL(editingFinished()), list, nullptr);
+    list->setItemDelegate(new tall_rows(list));  // the list owns it
     for (const char* entry : entries) list->addItem(to_qstring(entry));
     // The whole list shows when it opens: no entry needs scrolling to, and no scroll bar takes
     // the room of the entries' text.

@@ -53,6 +53,16 @@ inline const QColor lock_grey{192, 192, 192};  // the boxes the user cannot type
 // Shows a window raised above the others and active, so that what the user types goes to it.
 void show_in_front(QWidget* window);
 
+// Where the top left corner of a window's frame `frame` goes so that the whole frame lies inside
+// `area`, moved as little as it can be: `frame`'s own corner when it fits already. A frame larger
+// than the area keeps its top left corner (the title bar) inside it.
+[[nodiscard]] QPoint fit_inside(const QRect& frame, const QRect& area);
+
+// Keeps a secondary window wholly inside the available area of its screen (the screen less its
+// panels and docks) each time it shows: wherever the window system or the program puts it, it is
+// moved, frame and all, only as far as it must be. Moves the user makes later are left alone.
+void keep_on_screen(QWidget* window);
+
 // The window manager frames a new window a moment after it shows: runs `then` once the frame of
 // `window` is known, looking every 20 ms for up to half a second. Without a frame (no window
 // manager) `then` never runs.
@@ -86,7 +96,8 @@ void keep_text_whole(QLineEdit* box);
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
                     Qt::Alignment alignment = Qt::AlignLeft);
 
-// A list with an editable text part that never gains entries from typing.
+// A list with an editable text part that never gains entries from typing; its popup shows every
+// entry, in rows at least 20 pixels tall.
 QComboBox* new_list(QWidget* parent, const QString& name, const QRect& where,
                     const std::vector<const char*>& entries);
 

@@ -5,8 +5,8 @@
 # the document the print system received for the job (kept in its spool), read with pdftotext
 # and pdfinfo, and the page the printer made of it (the PDF cups-pdf writes), which must be one A4
 # page that looks the same. Then the queue refuses jobs: the user is told, says yes to the offer,
-# and keeps the same page as a PDF file through the real save dialog; that file must be the page
-# the printer was given.
+# and keeps the same page as a PDF file through the real save dialog; that file must be the slip
+# the printer was given, on a page of its own size.
 #
 # Why not every text on cups-pdf's file: cups-pdf makes its PDF from PostScript with Ghostscript,
 # which on Debian 12 keeps the look of every glyph but not always which character it is (glyphs of
@@ -277,7 +277,9 @@ else
 fi
 cupsaccept PDF
 
-# The kept file is the page the printer is given: the same words at the same places.
+# The kept file is the slip the printer is given, on a page of its own for reading on a screen:
+# the same words, each moved by the same distance, on a page as large as the slip (2655 x 8055
+# twips) with 10 mm all round.
 if [[ -s "$saved" ]]; then
     if diff <(page_words "$artefacts/print_left_job.pdf" | awk '{ print $3 }') \
         <(page_words "$saved" | awk '{ print $3 }') >"$work/words.diff"; then
@@ -286,11 +288,21 @@ if [[ -s "$saved" ]]; then
         fail "the kept page's words differ from the printed page's: $(head -5 "$work/words.diff")"
     fi
     if paste -d' ' <(page_words "$artefacts/print_left_job.pdf") <(page_words "$saved") |
-        awk '{ dx = $1 - $4; dy = $2 - $5; if (dx > 0.5 || dx < -0.5 || dy > 0.5 || dy < -0.5) bad++ }
+        awk 'NR == 1 { dx0 = $1 - $4; dy0 = $2 - $5 }
+             { dx = $1 - $4 - dx0; dy = $2 - $5 - dy0
+               if (dx > 0.5 || dx < -0.5 || dy > 0.5 || dy < -0.5) bad++ }
              END { exit bad > 0 }'; then
-        pass "the kept page's words stand where the printed page's do"
+        pass "the kept page's words stand as on the printed slip"
     else
-        fail "the kept page's words stand elsewhere than the printed page's"
+        fail "the kept page's words stand otherwise than on the printed slip"
+    fi
+    read -r page_width page_height < <(pdfinfo "$saved" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p')
+    if awk -v w="$page_width" -v h="$page_height" 'BEGIN {
+            m = 10 / 25.4 * 72; ew = 2655 / 20 + 2 * m; eh = 8055 / 20 + 2 * m
+            exit !(w - ew < 1 && ew - w < 1 && h - eh < 1 && eh - h < 1) }'; then
+        pass "the kept page is the slip's size with a margin (${page_width} x ${page_height} pt)"
+    else
+        fail "the kept page is ${page_width:-?} x ${page_height:-?} pt"
     fi
 fi
 

@@ -10,6 +10,9 @@
 #   work     a temporary folder, removed at the end
 #   folder   the program folder: $work/program, holding payslip and gensen.csv
 #   DISPLAY  the X server
+# Set `screen_size` (for example 1366x768) before start_x_session for a screen other than the
+# default 1280x1024, and `openbox_config` to the path of an rc.xml of the window manager's own
+# for other than its usual settings.
 # start_program starts the program (in the background, app_pid) and waits for its window
 # (window, origin_x, origin_y, width, height).
 
@@ -73,7 +76,7 @@ start_x_session() {
     local display="" n
     for n in 90 91 92 93 94 95 96 97 98 99; do
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -nolisten tcp -screen 0 "${screen_size:-1280x1024}x24" -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
@@ -95,7 +98,7 @@ start_x_session() {
     pass "X server on $display"
     export DISPLAY=$display
 
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 100); do
         wmctrl -m >/dev/null 2>&1 && break
@@ -108,8 +111,11 @@ start_x_session() {
 # Starts the program from its folder and waits until its main window shows.
 start_program() {
     # No session bus (Qt would otherwise try to launch one) and a private runtime folder.
+    # Its own configuration folder too: what the program keeps there (the PDF folder) stays in
+    # the test.
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" XDG_RUNTIME_DIR="$work/runtime" \
-        QT_QPA_PLATFORM=xcb "$folder/payslip" >>"$work/program.log" 2>&1 &
+        XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$folder/payslip" \
+        >>"$work/program.log" 2>&1 &
     app_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^給与明細$' 2>/dev/null | head -1)
     [[ -n "$window" ]] || abort "no visible window named 給与明細 within 30 s ($(tail -3 "$work/program.log"))"

@@ -85,8 +85,8 @@ private slots:
     void the_payslip_folder_is_made_once();
     void a_file_named_files_is_left_alone_data();
     void a_file_named_files_is_left_alone();
-    void saving_proposes_this_month_data();
-    void saving_proposes_this_month();
+    void saving_proposes_the_month_on_screen_data();
+    void saving_proposes_the_month_on_screen();
     void opening_asks_first_and_stores_the_month();
     void one_dialog_turns_to_each_direction();
     void the_lists_are_chained();
@@ -209,21 +209,36 @@ void FilesTest::a_file_named_files_is_left_alone() {
     QCOMPARE(file_bytes(folder.file("files")), std::string("the user's own file"));
 }
 
-void FilesTest::saving_proposes_this_month_data() {
+void FilesTest::saving_proposes_the_month_on_screen_data() {
+    QTest::addColumn<int>("year");   // list positions: 0 is 2009, -1 none chosen
+    QTest::addColumn<int>("month");  // 0 is 1月, -1 none chosen
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("1月5日") << QDate(2011, 1, 5) << "2011-1.dat";
-    QTest::newRow("12月20日") << QDate(2010, 12, 20) << "2010-12.dat";
-    QTest::newRow("3月31日") << QDate(2010, 3, 31) << "2010-3.dat";
+    // Neither chosen (a first start): today's month.
+    QTest::newRow("1月5日") << -1 << -1 << QDate(2011, 1, 5) << "2011-1.dat";
+    QTest::newRow("12月20日") << -1 << -1 << QDate(2010, 12, 20) << "2010-12.dat";
+    QTest::newRow("3月31日") << -1 << -1 << QDate(2010, 3, 31) << "2010-3.dat";
+    // Both chosen: the month on screen, whatever today is.
+    QTest::newRow("11月分を12月に") << 17 << 10 << QDate(2026, 12, 10) << "2026-11.dat";
+    QTest::newRow("12月分を翌年1月に") << 17 << 11 << QDate(2027, 1, 8) << "2026-12.dat";
+    QTest::newRow("2009年1月分") << 0 << 0 << QDate(2026, 12, 10) << "2009-1.dat";
+    QTest::newRow("2027年12月分") << 18 << 11 << QDate(2026, 12, 10) << "2027-12.dat";
+    // One of them missing: today's month, never half of each.
+    QTest::newRow("年だけ選択") << 17 << -1 << QDate(2026, 12, 10) << "2026-12.dat";
+    QTest::newRow("月だけ選択") << -1 << 10 << QDate(2026, 12, 10) << "2026-12.dat";
 }
 
-void FilesTest::saving_proposes_this_month() {
+void FilesTest::saving_proposes_the_month_on_screen() {
+    QFETCH(int, year);
+    QFETCH(int, month);
     QFETCH(QDate, today);
     QFETCH(QString, proposed);
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
     message_box_answerer boxes;
     const auto w = start_at(folder, QDateTime(today, QTime(23, 59, 59)));
+    w->Combo1->setCurrentIndex(year);
+    w->Combo2->setCurrentIndex(month);
     w->files_save_show();
     files* d = dialog_of(*w);
     QCOMPARE(d->Text1->text(), proposed);

@@ -2,9 +2,11 @@
 // the frame lines, coloured buttons in their own colours, and the window centred on the screen.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionFrame>
@@ -14,6 +16,8 @@
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
+#include "ui/message_box.h"
+#include "ui/window_fonts.h"
 
 class Form1LookTest : public QObject {
     Q_OBJECT
@@ -27,6 +31,7 @@ private slots:
     void coloured_buttons_show_their_colours_data();
     void coloured_buttons_show_their_colours();
     void the_window_opens_centred();
+    void boxes_menus_and_the_save_dialog_use_the_window_font();
 };
 
 void Form1LookTest::figures_show_whole_data() {
@@ -158,6 +163,53 @@ void Form1LookTest::the_window_opens_centred() {
                             .arg(window_centre.y())
                             .arg(screen_centre.x())
                             .arg(screen_centre.y())));
+}
+
+// Set up as the program sets it up, every window of the toolkit's that names no font of its own
+// (a message box, a menu, the PDF save dialog) draws Japanese and digits in the windows' own
+// font, IPA P Gothic standing in for ＭＳ Ｐゴシック, 9 points.
+void Form1LookTest::boxes_menus_and_the_save_dialog_use_the_window_font() {
+    use_window_font_everywhere();
+    const auto in_window_font = [](const QWidget* widget) {
+        const QFontInfo font(widget->font());
+        return font.family() == QStringLiteral("IPAPGothic") &&
+                       std::abs(font.pointSizeF() - 9) < 0.1
+                   ? QString()
+                   : widget->metaObject()->className() + QStringLiteral(": ") + font.family() +
+                         QStringLiteral(" %1 pt").arg(font.pointSizeF());
+    };
+    program_folder folder;
+    QStringList wrong;
+    message_box_answerer boxes({QMessageBox::Ok}, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) wrong << in_window_font(label);
+        for (const QPushButton* button : box->findChildren<QPushButton*>())
+            wrong << in_window_font(button);
+    });
+    const auto w = start(folder);
+    warn(w.get(), QStringLiteral("注意"), QStringLiteral("プリンターの準備をして下さい。12345"));
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+
+    QMenu* menu = w->file_menu();
+    wrong << in_window_font(menu);
+    for (const QAction* item : menu->actions())
+        if (item->menu()) wrong << in_window_font(item->menu());
+
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            wrong << QStringLiteral("no save dialog");
+            return;
+        }
+        wrong << in_window_font(dialog);
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) wrong << in_window_font(label);
+        dialog->reject();
+    });
+    QVERIFY(
+        ask_pdf_path_in_dialog(w.get(), QDir::tempPath() + QStringLiteral("/明細.pdf")).isEmpty());
+    wrong.removeAll(QString());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 QTEST_MAIN(Form1LookTest)

@@ -57,6 +57,22 @@ std::map<QString, control_state> lockable_state(const Form1& w) {
     return state;
 }
 
+// The controls Tab reaches from `from`, one for each of `count` presses, by name (a list for its
+// text part).
+QStringList tab_walk(Form1& w, QWidget* from, int count) {
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) return {QStringLiteral("<the window is not active>")};
+    from->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        while (at && at->objectName().isEmpty()) at = at->parentWidget();
+        names << (at ? at->objectName() : QStringLiteral("<none>"));
+    }
+    return names;
+}
+
 }  // namespace
 
 class Form1Test : public QObject {
@@ -93,6 +109,8 @@ private slots:
     void a_list_shows_what_it_stores();
     void each_payslip_uses_its_own_insurance_class();
     void the_wheel_leaves_a_locked_dependents_list_alone();
+    void tab_passes_over_the_grey_boxes_under_the_lock();
+    void list_rows_are_tall_enough_to_hit();
 };
 
 void Form1Test::initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
@@ -935,6 +953,53 @@ void Form1Test::the_wheel_leaves_a_locked_dependents_list_alone() {
     QCOMPARE(list->currentIndex(), 4);
     QCOMPARE(list->currentText(), QStringLiteral("４"));
     QCOMPARE(file_lines(folder.file("settei.dat"))[68], std::string(" 4 "));
+    QVERIFY(boxes.seen().empty());
+}
+
+// Locked, Tab goes from amount to amount and on to 計算 and 設定, passing over every grey box and
+// the dependents list; a click still reaches a grey box. Unlocked, Tab stops everywhere again.
+void Form1Test::tab_passes_over_the_grey_boxes_under_the_lock() {
+    program_folder folder;
+    message_box_answerer boxes;
+    const auto w = start(folder);
+    QTest::mouseClick(w->Check4, Qt::LeftButton);  // lock
+    QCOMPARE(tab_walk(*w, w->Text3[0], 13),
+             (QStringList{"Text3(1)", "Text3(2)", "Text3(3)", "Text3(4)", "Text7(0)", "Text7(1)",
+                          "Text7(2)", "Text7(3)", "Text7(4)", "Command1(0)", "Command8(0)",
+                          "Text3(9)", "Text3(8)"}));
+    QTest::mouseClick(w->Text2[1], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w->Text2[1]);  // to select and copy its text
+    QVERIFY(w->Text2[1]->isReadOnly());
+
+    QTest::mouseClick(w->Check4, Qt::LeftButton);  // unlock
+    const QStringList unlocked = tab_walk(*w, w->Text3[0], 50);
+    for (const char* name : {"Text2(1)", "Text4(0)", "Text6(0)", "Text9(0)", "Combo3(0)",
+                             "Text10(1)", "Text1(1)", "Check1(5)"})
+        QVERIFY2(unlocked.contains(QLatin1String(name)), qPrintable(unlocked.join(u' ')));
+    QVERIFY(boxes.seen().empty());
+}
+
+// Every row of the year, month and dependents lists' popups is at least 20 pixels tall, and the
+// whole list shows without scrolling.
+void Form1Test::list_rows_are_tall_enough_to_hit() {
+    program_folder folder;
+    message_box_answerer boxes;
+    const auto w = start(folder);
+    for (QComboBox* list : {w->Combo3[0], w->Combo3[1], w->Combo3[2], w->Combo1, w->Combo2}) {
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = view->visualRect(view->model()->index(i, 0));
+            QVERIFY2(row.height() >= 20, qPrintable(QStringLiteral("%1 row %2: %3 px")
+                                                        .arg(list->objectName())
+                                                        .arg(i)
+                                                        .arg(row.height())));
+            QVERIFY2(view->viewport()->rect().contains(row),
+                     qPrintable(QStringLiteral("%1 row %2").arg(list->objectName()).arg(i)));
+        }
+        list->hidePopup();
+    }
     QVERIFY(boxes.seen().empty());
 }
 

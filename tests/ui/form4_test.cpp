@@ -39,10 +39,12 @@ QStringList utf8_rows(const std::vector<const char*>& texts) {
 }
 
 // Where the help window must stand: centred across the screen, frame and all, its top level
-// with the main window's.
+// with the main window's, but never reaching past the foot of the screen's available area.
 QPoint expected_place(const Form4& f, const Form1& w) {
     const QRect screen = w.screen()->geometry();
-    return {screen.left() + (screen.width() - f.frameGeometry().width()) / 2, w.pos().y()};
+    const QRect available = w.screen()->availableGeometry();
+    const int top = std::min(w.pos().y(), available.bottom() + 1 - f.frameGeometry().height());
+    return {screen.left() + (screen.width() - f.frameGeometry().width()) / 2, top};
 }
 
 // Records the addresses handed to the desktop instead of opening them.
@@ -121,16 +123,38 @@ void Form4Test::reads_help_dat_on_every_press_and_opens_in_place() {
     write_lines(folder.file("help.dat"), {"　古い一行目", "　古い二行目"});
     message_box_answerer boxes;
     const auto w = start(folder);
-    // The main window low on the screen, off centre.
+    // The main window high on the screen, off centre: the help window's top is level with it.
     const QRect screen = w->screen()->geometry();
-    w->move(screen.left() + 20, screen.top() + screen.height() / 2 + 10);
+    w->move(screen.left() + 20, screen.top() + 10);
     QCoreApplication::processEvents();
-
     QTest::mouseClick(w->Command6, Qt::LeftButton);
     Form4* f = shown_window<Form4>(*w);
     QVERIFY(f != nullptr);
     QTRY_COMPARE(f->pos(), expected_place(*f, *w));  // once framed, when the frame shows late
-    QCOMPARE(f->size(), QSize(574, 554));            // 8610 x 8310 twips
+    QCOMPARE(f->pos().y(), w->pos().y());
+    QCOMPARE(f->size(), QSize(574, 554));  // 8610 x 8310 twips
+    // No row is chosen, even once the list has the focus.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->List1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f->List1->hasFocus());
+    QCOMPARE(f->List1->currentRow(), -1);
+    QVERIFY(f->List1->selectedItems().isEmpty());
+
+    // The main window low on the screen: the help window rises just as far as it must to stay
+    // wholly on the screen.
+    w->move(screen.left() + 20, screen.top() + screen.height() / 2 + 10);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(shown_window<Form4>(*w), f);
+    QTRY_COMPARE(f->pos(), expected_place(*f, *w));
+    QVERIFY2(w->screen()->availableGeometry().contains(f->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(f->frameGeometry().x())
+                            .arg(f->frameGeometry().y())
+                            .arg(f->frameGeometry().width())
+                            .arg(f->frameGeometry().height())));
+    QVERIFY(f->pos().y() < w->pos().y());
 
     // The user moves and widens the window and changes help.dat; the next press reads the file
     // again, fills the list anew and puts the window back in its place, at its new size.
@@ -198,7 +222,19 @@ void Form4Test::an_unusable_help_dat_is_told_and_nothing_changes() {
 void Form4Test::the_manual_address_is_the_page_beside_the_program() {
     program_folder folder;
     write_lines(folder.file("help.dat"), {"　ヘルプ"});
-    message_box_answerer boxes;
+    // The one box expected, when no browser takes the page: how its text can be selected, and
+    // what a selection from the address on holds.
+    Qt::TextInteractionFlags selectable;
+    QString selected;
+    message_box_answerer boxes({QMessageBox::Ok}, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* text = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (!text) return;
+        selectable = text->textInteractionFlags();
+        const int at = text->text().indexOf(QStringLiteral("file://"));
+        text->setSelection(at, int(text->text().size()) - at);
+        selected = text->selectedText();
+    });
     const auto w = start(folder);
     opened_addresses opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
@@ -221,12 +257,24 @@ void Form4Test::the_manual_address_is_the_page_beside_the_program() {
     QTest::mouseClick(w->Command10, Qt::LeftButton);
     QCOMPARE(opened.urls, QList<QUrl>{page});
 
-    // When the page cannot be opened, nothing is shown: a handler that cannot take the address.
+    QVERIFY(boxes.seen().empty());
+
+    // No browser can take the page (a handler that cannot take the address): the user hears so,
+    // and the box shows the address as text that can be selected and copied.
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "no_such_method");
     QTest::mouseClick(w->Command10, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCoreApplication::processEvents();
-    QVERIFY(boxes.seen().empty());
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
+    QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen()[0].text,
+             QStringLiteral("取扱説明書をブラウザで開けませんでした。\n"
+                            "下のアドレスをコピーして、ブラウザのアドレス欄に貼り付けて下さい。"
+                            "\n\n") +
+                 page.toString());
+    QVERIFY(selectable.testFlag(Qt::TextSelectableByMouse));
+    QVERIFY(selectable.testFlag(Qt::TextSelectableByKeyboard));
+    QCOMPARE(selected, page.toString());
     QCOMPARE(opened.urls.size(), qsizetype(1));
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -11,9 +12,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "print/page_print.h"
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
+#include "ui/form3.h"
 
 namespace {
 
@@ -61,6 +64,42 @@ std::vector<double> lefts_of(const std::vector<pdf_word>& words, const QString& 
 
 QString pdf_info(const QString& pdf) { return run(QStringLiteral("pdfinfo"), {pdf}); }
 
+// The page's width and height in points, as pdfinfo reads them.
+QSizeF page_size(const QString& pdf) {
+    static const QRegularExpression size(QStringLiteral(R"(Page size: +([\d.]+) x ([\d.]+) pts)"));
+    const QRegularExpressionMatch m = size.match(pdf_info(pdf));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// A payslip panel is 2655 x 8055 twips (20 twips to the point); a single payslip's PDF page adds
+// a margin of 10 mm all round.
+constexpr double slip_margin_pt = 10 / 25.4 * 72;
+const QSizeF slip_page(2655 / 20.0 + 2 * slip_margin_pt, 8055 / 20.0 + 2 * slip_margin_pt);
+const QSizeF a4_page(595.28, 841.89);
+
+bool about(const QSizeF& a, const QSizeF& b) {
+    return std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
+}
+
+QString described(const QSizeF& size) {
+    return QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height());
+}
+
+// The page of a payslip print as it goes to paper: the print layout filled from the window and
+// arranged for `choice`, drawn for the printer.
+QString paper_page(Form1& w, print_choice choice, const QString& pdf) {
+    w.insatsu();
+    auto* layout = static_cast<Form3*>(w.findChild<QWidget*>(QStringLiteral("Form3")));
+    if (!layout) return {};
+    layout->arrange(choice);
+    QFile file(pdf);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    const int alone = single_payslip(choice);
+    const printed_page page{layout, QStringLiteral("paper"),
+                            alone < 0 ? QRect() : layout->Frame1[alone]->geometry()};
+    return write_page_pdf(page, file, page_use::paper) ? pdf : QString();
+}
+
 // A month's texts in every panel, so that a page shows whose payslip it is.
 void fill(Form1& w) {
     const QStringList names{QStringLiteral("山田太郎"), QStringLiteral("鈴木花子"),
@@ -86,12 +125,16 @@ class PrintCommandsTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void without_a_printer_the_page_can_be_kept_as_pdf_data();
     void without_a_printer_the_page_can_be_kept_as_pdf();
     void the_pdf_menu_offers_the_five_pages();
     void export_writes_the_page_without_a_notice_data();
     void export_writes_the_page_without_a_notice();
-    void a_single_payslip_stands_where_the_left_one_does();
+    void a_single_payslip_stands_where_the_left_one_does_on_paper();
+    void a_single_payslip_pdf_is_a_page_of_its_own_data();
+    void a_single_payslip_pdf_is_a_page_of_its_own();
+    void the_save_dialog_starts_where_the_last_pdf_went();
     void the_page_has_its_designed_size();
     void print_buttons_keep_the_layout_and_the_screen_print_closes_it();
     void a_name_without_an_extension_gets_pdf();
@@ -100,6 +143,7 @@ private slots:
 private:
     std::unique_ptr<temp_folder> home_;
     QString documents_;
+    QString preferences_;  // the user's configuration file of the program
 };
 
 void PrintCommandsTest::initTestCase() {
@@ -109,9 +153,17 @@ void PrintCommandsTest::initTestCase() {
     qputenv("HOME", QByteArray::fromStdString(home_->path().string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home_->path() / ".config").string()));
     documents_ = QString::fromStdString((home_->path() / "Documents").string());
+    preferences_ =
+        QString::fromStdString((home_->path() / ".config/payslip/payslip.conf").string());
     QVERIFY(QDir().mkpath(documents_));
     QVERIFY2(qEnvironmentVariable("CUPS_SERVER").startsWith(u'/'),
              "run with CUPS_SERVER at a socket where no print system listens");
+}
+
+// Each test starts as a user who has never written a PDF file.
+void PrintCommandsTest::init() {
+    QFile::remove(preferences_);
+    QVERIFY(QDir().mkpath(documents_));
 }
 
 void PrintCommandsTest::without_a_printer_the_page_can_be_kept_as_pdf_data() {
@@ -190,7 +242,10 @@ void PrintCommandsTest::without_a_printer_the_page_can_be_kept_as_pdf() {
     QCOMPARE(asked, QStringList{documents_ + u'/' + proposed});
     const QString info = pdf_info(written);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    // The file is for reading on a screen: a single payslip on a page of its own size.
+    const bool single =
+        button.startsWith(QStringLiteral("Command4(")) && button != QStringLiteral("Command4(0)");
+    QVERIFY2(about(page_size(written), single ? slip_page : a4_page), qPrintable(info));
     const QString text = page_text(written);
     for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
     for (const QString& s : absent) QVERIFY2(!text.contains(s), qPrintable(s + u'\n' + text));
@@ -269,39 +324,34 @@ void PrintCommandsTest::export_writes_the_page_without_a_notice() {
     for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
     for (const QString& s : absent) QVERIFY2(!text.contains(s), qPrintable(s + u'\n' + text));
 
-    // Without a documents folder the proposal is in the home folder; cancelling writes nothing.
-    QVERIFY(QDir(documents_).removeRecursively());
+    // Cancelling writes nothing.
     QFile::remove(written);
     w->ask_pdf_path = [&](const QString& path) {
         asked << path;
         return QString();
     };
     action->trigger();
-    QVERIFY(QDir().mkpath(documents_));
     QCOMPARE(asked.size(), 2);
-    QCOMPARE(asked[1], QString::fromStdString(home_->path().string()) + u'/' + proposed);
     QVERIFY(out.names().empty());
 }
 
-// "中印刷" puts the middle payslip where the left one stands on the full page, and after it
-// "全部印刷" puts all three in their places again.
-void PrintCommandsTest::a_single_payslip_stands_where_the_left_one_does() {
+// On paper "中印刷" puts the middle payslip where the left one stands on the full page, and
+// after it "全部印刷" puts all three in their places again.
+void PrintCommandsTest::a_single_payslip_stands_where_the_left_one_does_on_paper() {
     program_folder folder;
     temp_folder out;
     const auto w = start(folder);
     fill(*w);
     message_box_answerer boxes;
-    QString written;
-    w->ask_pdf_path = [&](const QString&) { return written; };
-    const auto page = [&](const QString& item, const char* name) {
-        written = QString::fromStdString((out / name).string());
-        pdf_action(*w, item)->trigger();
-        return page_words(written);
+    const auto page = [&](print_choice choice, const char* name) {
+        const QString pdf = paper_page(*w, choice, QString::fromStdString((out / name).string()));
+        return page_words(pdf);
     };
-    const auto middle = page(QStringLiteral("中"), "middle.pdf");
-    const auto all = page(QStringLiteral("全部"), "all.pdf");
-    const auto right = page(QStringLiteral("右"), "right.pdf");
-    const auto all_again = page(QStringLiteral("全部"), "all_again.pdf");
+    const auto middle = page(print_choice::middle, "middle.pdf");
+    const auto all = page(print_choice::all, "all.pdf");
+    const auto right = page(print_choice::right, "right.pdf");
+    const auto all_again = page(print_choice::all, "all_again.pdf");
+    QVERIFY(about(page_size(QString::fromStdString((out / "middle.pdf").string())), a4_page));
 
     const std::vector<double> all_marks = lefts_of(all, QStringLiteral("殿"));
     QCOMPARE(all_marks.size(), std::size_t(3));
@@ -318,6 +368,112 @@ void PrintCommandsTest::a_single_payslip_stands_where_the_left_one_does() {
     QCOMPARE(lefts_of(right, QStringLiteral("佐藤一郎")).size(), std::size_t(1));
     QCOMPARE(lefts_of(all_again, QStringLiteral("鈴木花子")).size(), std::size_t(1));
     QVERIFY(boxes.seen().empty());
+}
+
+void PrintCommandsTest::a_single_payslip_pdf_is_a_page_of_its_own_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("左") << "左" << QStringList{"やまだ商店", "2009年1",
+                                               "月分給与",   "期間 1月1日 ～ 1月31日",
+                                               "山田太郎",   "殿",
+                                               "支給額",     "控除額",
+                                               "1234567",    "1234567890",
+                                               "印"}
+                        << QStringList{"鈴木花子", "佐藤一郎", "２５００００", "298760"};
+    QTest::newRow("中") << "中" << QStringList{"鈴木花子", "２５００００", "250000", "殿", "印"}
+                        << QStringList{"山田太郎", "佐藤一郎", "1234567"};
+    QTest::newRow("右") << "右" << QStringList{"佐藤一郎", "310000", "298760", "殿", "印"}
+                        << QStringList{"山田太郎", "鈴木花子"};
+}
+
+// A single payslip written as a PDF file is a page as large as the slip with a margin all round:
+// every word of the slip is on it, at its designed place within the slip, and nothing of the
+// other payslips.
+void PrintCommandsTest::a_single_payslip_pdf_is_a_page_of_its_own() {
+    QFETCH(QString, item);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    program_folder folder;
+    temp_folder out;
+    const auto w = start(folder);
+    fill(*w);
+    const QString written = QString::fromStdString((out / "slip.pdf").string());
+    w->ask_pdf_path = [&](const QString&) { return written; };
+    message_box_answerer boxes;
+    pdf_action(*w, item)->trigger();
+    QVERIFY(boxes.seen().empty());
+
+    const QSizeF size = page_size(written);
+    QVERIFY2(about(size, slip_page), qPrintable(described(size) + u'\n' + pdf_info(written)));
+    const QString text = page_text(written);
+    for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
+    for (const QString& s : absent) QVERIFY2(!text.contains(s), qPrintable(s + u'\n' + text));
+    // Within the margin: "殿" stands 1560 twips from the slip's left edge, the shop name 150
+    // twips from its top; no word reaches into the margin.
+    const std::vector<pdf_word> words = page_words(written);
+    const std::vector<double> mark = lefts_of(words, QStringLiteral("殿"));
+    QCOMPARE(mark.size(), std::size_t(1));
+    const double mark_left = slip_margin_pt + 1560 / 20.0;
+    QVERIFY2(
+        mark[0] >= mark_left && mark[0] < mark_left + 255 / 20.0,
+        qPrintable(QStringLiteral("殿 at %1 pt, its label from %2").arg(mark[0]).arg(mark_left)));
+    for (const pdf_word& word : words)
+        QVERIFY2(word.x >= slip_margin_pt && word.x < size.width() - slip_margin_pt &&
+                     word.y >= slip_margin_pt && word.y < size.height() - slip_margin_pt,
+                 qPrintable(QStringLiteral("%1 at %2, %3").arg(word.text).arg(word.x).arg(word.y)));
+}
+
+// The save dialog starts in the folder the last PDF file went to, in this run and the next,
+// while that folder is there; the choice is the user's own preference, kept apart from the data
+// files.
+void PrintCommandsTest::the_save_dialog_starts_where_the_last_pdf_went() {
+    program_folder folder;
+    temp_folder out;
+    const QString chosen = QString::fromStdString((out / "給与 PDF").string());
+    QVERIFY(QDir().mkpath(chosen));
+    message_box_answerer boxes({QMessageBox::Ok});  // the one failed write below
+    QStringList asked;
+    QString answer;
+    const auto ask = [&](const QString& path) {
+        asked << path;
+        return answer;
+    };
+    {
+        const auto w = start(folder);
+        w->ask_pdf_path = ask;
+        answer = chosen + QStringLiteral("/山田.pdf");
+        pdf_action(*w, QStringLiteral("左"))->trigger();
+        QCOMPARE(asked.last(), documents_ + QStringLiteral("/2009年1月分給与_氏名.pdf"));
+        QVERIFY(QFileInfo::exists(answer));
+        answer.clear();  // cancelled: the folder stays as it was
+        pdf_action(*w, QStringLiteral("全部"))->trigger();
+        QCOMPARE(asked.last(), chosen + QStringLiteral("/2009年1月分給与.pdf"));
+        // A file that cannot be written does not move the dialog's folder there.
+        answer = QString::fromStdString((out / "no-such-folder" / "a.pdf").string());
+        pdf_action(*w, QStringLiteral("全部"))->trigger();
+        QCOMPARE(boxes.seen().size(), std::size_t(1));
+        QCOMPARE(boxes.seen()[0].title, QStringLiteral("警告"));
+    }
+    // The next run starts there too.
+    const auto w = start(folder);
+    w->ask_pdf_path = ask;
+    answer.clear();
+    pdf_action(*w, QStringLiteral("画面"))->trigger();
+    QCOMPARE(asked.last(), chosen + QStringLiteral("/2009年1月分給与_画面.pdf"));
+    // Kept in the user's configuration, never in the program's data files.
+    QVERIFY(QFileInfo::exists(preferences_));
+    QCOMPARE(folder.names(), (std::vector<std::string>{"gensen.csv"}));
+
+    // The folder gone: the documents folder; without that, the home folder.
+    QVERIFY(QDir(chosen).removeRecursively());
+    pdf_action(*w, QStringLiteral("画面"))->trigger();
+    QCOMPARE(asked.last(), documents_ + QStringLiteral("/2009年1月分給与_画面.pdf"));
+    QVERIFY(QDir(documents_).removeRecursively());
+    pdf_action(*w, QStringLiteral("画面"))->trigger();
+    QCOMPARE(asked.last(), QString::fromStdString(home_->path().string()) +
+                               QStringLiteral("/2009年1月分給与_画面.pdf"));
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
 }
 
 // The layout prints at its designed size: 1440 twips to the inch, 72 points to the inch.
