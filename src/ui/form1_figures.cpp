@@ -121,7 +121,7 @@ bool Form1::hand_over_as_it_stands(QWidget* parent, const std::vector<int>& pays
     if (stale.isEmpty()) return true;
     return ask_yes_no(
         parent, QStringLiteral("注意"),
-        QStringLiteral("%1は計算し直していません。"
+        QStringLiteral("%1は計算し直していません。\n"
                        "合計や差引支給額が、いまの金額や設定と合っていません。\n"
                        "%2\n（「いいえ」で止めて、「計算」を押してからやり直せます。）")
             .arg(names_of(stale), question));

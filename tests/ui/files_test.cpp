@@ -865,7 +865,7 @@ void FilesTest::saving_asks_about_payslips_out_of_date() {
         QVERIFY(!boxes.seen().empty());
         const seen_box& q = boxes.seen()[0];
         QCOMPARE(q.title, QStringLiteral("注意"));
-        QCOMPARE(q.text, QStringLiteral("中の明細は計算し直していません。合計や差引支給額が、"
+        QCOMPARE(q.text, QStringLiteral("中の明細は計算し直していません。\n合計や差引支給額が、"
                                         "いまの金額や設定と合っていません。\nこのまま保存しますか"
                                         "？\n（「いいえ」で止めて、「計算」を押してからやり直せ"
                                         "ます。）"));

@@ -85,7 +85,7 @@ QMessageBox::StandardButton answer_of(bool yes) { return yes ? QMessageBox::Yes 
 QString out_of_date_question(const QString& names, const QString& question) {
     return names +
            QStringLiteral(
-               "は計算し直していません。合計や差引支給額が、いまの金額や設定と合って"
+               "は計算し直していません。\n合計や差引支給額が、いまの金額や設定と合って"
                "いません。\n") +
            question +
            QStringLiteral("\n（「いいえ」で止めて、「計算」を押してからやり直せます。）");
