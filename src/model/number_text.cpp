@@ -271,9 +271,11 @@ bool holds_numeral(std::string_view text) {
 
 unread_text unread_part(std::string_view text) {
     const std::string_view typed = trimmed(text);
+    if (typed.empty()) return {};
     const std::optional<number_parts> n = leading_parts(half_width(typed));
     std::string_view rest = n ? typed.substr(byte_before_half_width(typed, n->end)) : typed;
     rest = without_blanks(rest);
+    if (rest.empty()) return {};
     if (rest.ends_with(yen)) rest = without_blanks(rest.substr(0, rest.size() - yen.size()));
     unread_text unread;
     if (!n)
