@@ -122,7 +122,7 @@ TEST(calculate_payslip, amount_boxes_are_tidied) {
     }
 }
 
-// The issue that brought the separators in: 前払金 typed as "20,000" once came off as 20 yen.
+// 前払金 typed as "20,000" comes off whole; it once came off as 20 yen, without a word.
 TEST(calculate_payslip, an_advance_typed_with_a_separator_comes_off_whole) {
     const payslip slip = typed({"300,000", "", "", "", ""}, {"", "", "", "", "20,000"});
     const calculation_result result = calculate_payslip(slip, general, special_rule, nullptr);
