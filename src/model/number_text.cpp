@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,33 +28,53 @@ bool is_all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
+namespace {
+
+// The half-width form of the character that starts at byte `i` of `text`, and how many bytes it
+// takes there; 0 when that character stays as it is.
+struct half_width_char {
+    char ascii = 0;
+    std::size_t bytes = 1;
+};
+
+half_width_char half_width_at(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size()) return {};
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    const bool three_bytes =
+        (b0 & 0xF0u) == 0xE0u && (b1 & 0xC0u) == 0x80u && (b2 & 0xC0u) == 0x80u;
+    if (!three_bytes) return {};
+    const unsigned code = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+    if (code >= 0xFF01 && code <= 0xFF5E) return {static_cast<char>(code - 0xFF01 + 0x21), 3};
+    if (code == 0x3000) return {' ', 3};
+    if (code == 0x2212) return {'-', 3};
+    return {};
+}
+
+// The byte of `text` at which its half-width form's byte `converted` stands.
+std::size_t byte_before_half_width(std::string_view text, std::size_t converted) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < converted && i < text.size(); ++n) {
+        const half_width_char c = half_width_at(text, i);
+        i += c.ascii != 0 ? c.bytes : 1;
+    }
+    return i;
+}
+
+}  // namespace
+
 std::string half_width(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (i + 2 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            const auto b2 = static_cast<unsigned char>(text[i + 2]);
-            const unsigned code = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-            const bool three_bytes =
-                (b0 & 0xF0u) == 0xE0u && (b1 & 0xC0u) == 0x80u && (b2 & 0xC0u) == 0x80u;
-            if (three_bytes) {
-                char ascii = 0;
-                if (code >= 0xFF01 && code <= 0xFF5E)
-                    ascii = static_cast<char>(code - 0xFF01 + 0x21);
-                else if (code == 0x3000)
-                    ascii = ' ';
-                else if (code == 0x2212)
-                    ascii = '-';
-                if (ascii != 0) {
-                    out += ascii;
-                    i += 2;
-                    continue;
-                }
-            }
+    for (std::size_t i = 0; i < text.size();) {
+        const half_width_char c = half_width_at(text, i);
+        if (c.ascii != 0) {
+            out += c.ascii;
+            i += c.bytes;
+        } else {
+            out += text[i++];
         }
-        out += text[i];
     }
     return out;
 }
@@ -66,10 +87,50 @@ struct number_parts {
     std::string mantissa;  // digits and at most one "."
     bool exponent_negative = false;
     std::string exponent;  // digits of the exponent, without its sign
+    std::size_t end = 0;   // the byte after the last character taken
 };
 
-// The parts of the number `text` starts with (sign, digits, one ".", exponent E or D), skipping
-// blanks anywhere; nullopt when no digit comes before anything else.
+// Whether the digits gathered so far can be the first group of a number written with thousands
+// separators: one to three digits, the first not 0 ("0,5" is no grouping).
+bool leads_groups(const std::string& digits) {
+    return !digits.empty() && digits.size() <= 3 && digits[0] != '0';
+}
+
+// The groups ",ddd" that start at the comma text[i], blanks skipped as anywhere in a number. They
+// run up to a comma not followed by a digit, or to any other character. False, with nothing
+// changed, when a group holds other than three digits or digits follow straight on ("1,00",
+// "20,0000", "1,000,00"). Otherwise `digits` gains the groups' digits, `i` moves to the first
+// character after them and `end` to the byte after their last digit.
+bool comma_groups(std::string_view text, std::size_t& i, std::string& digits, std::size_t& end) {
+    std::string all;
+    std::size_t next = i, last = end;
+    while (next < text.size() && text[next] == ',') {
+        std::size_t k = next + 1;
+        std::string group;
+        std::size_t group_end = k;
+        for (;;) {
+            while (k < text.size() && is_skipped(text[k])) ++k;
+            if (k >= text.size() || !is_digit(text[k])) break;
+            group += text[k++];
+            group_end = k;
+        }
+        if (group.empty()) break;  // a comma after the number, not between groups
+        if (group.size() != 3) return false;
+        all += group;
+        last = group_end;
+        next = k;
+    }
+    if (all.empty()) return false;
+    digits += all;
+    i = next;
+    end = last;
+    return true;
+}
+
+// The parts of the number `text` starts with, skipping blanks anywhere: a sign, then digits with
+// at most one "." and an exponent E or D, or digits in groups of three between commas
+// ("1,234,567", "1,000.5"), which take no exponent. A comma that does not part well-formed groups
+// ends the number. nullopt when no digit comes before anything else.
 std::optional<number_parts> leading_parts(std::string_view text) {
     number_parts n;
     bool has_digit = false;
@@ -77,22 +138,34 @@ std::optional<number_parts> leading_parts(std::string_view text) {
     auto skip = [&] {
         while (i < text.size() && is_skipped(text[i])) ++i;
     };
+    auto take = [&](char c) {
+        n.mantissa += c;
+        n.end = ++i;
+    };
     skip();
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         n.negative = text[i] == '-';
         ++i;
     }
     bool seen_point = false;
-    for (;; ++i) {
+    for (;;) {
         skip();
         if (i >= text.size()) break;
         const char c = text[i];
         if (is_digit(c)) {
-            n.mantissa += c;
+            take(c);
             has_digit = true;
         } else if (c == '.' && !seen_point) {
-            n.mantissa += c;
+            take(c);
             seen_point = true;
+        } else if (c == ',' && !seen_point && leads_groups(n.mantissa)) {
+            if (!comma_groups(text, i, n.mantissa, n.end)) break;
+            skip();
+            if (i < text.size() && text[i] == '.') {
+                take('.');
+                for (skip(); i < text.size() && is_digit(text[i]); skip()) take(text[i]);
+            }
+            return n;
         } else {
             break;
         }
@@ -102,16 +175,17 @@ std::optional<number_parts> leading_parts(std::string_view text) {
     if (i < text.size()) {
         const char c = text[i];
         if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-            ++i;
+            n.end = ++i;
             skip();
             if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
                 n.exponent_negative = text[i] == '-';
-                ++i;
+                n.end = ++i;
             }
             for (;; ++i) {
                 skip();
                 if (i >= text.size() || !is_digit(text[i])) break;
                 n.exponent += text[i];
+                n.end = i + 1;
             }
         }
     }
@@ -158,6 +232,59 @@ double leading_number(std::string_view text) {
 }
 
 double amount_value(std::string_view text) { return leading_number(half_width(trimmed(text))); }
+
+namespace {
+
+using namespace std::string_view_literals;
+constexpr std::string_view yen = "円";
+
+// `text` without blanks, tabs, line ends and ideographic spaces at either end.
+std::string_view without_blanks(std::string_view text) {
+    for (bool trimming = true; trimming;) {
+        trimming = false;
+        for (std::string_view end_blank : {" "sv, "\t"sv, "\n"sv, "\r"sv, "\u3000"sv}) {
+            if (text.starts_with(end_blank)) {
+                text.remove_prefix(end_blank.size());
+                trimming = true;
+            }
+            if (text.ends_with(end_blank)) {
+                text.remove_suffix(end_blank.size());
+                trimming = true;
+            }
+        }
+    }
+    return text;
+}
+
+// Whether a text holds a digit, half- or full-width, or a numeral written in kanji.
+bool holds_numeral(std::string_view text) {
+    const std::string half = half_width(text);
+    if (std::any_of(half.begin(), half.end(), is_digit)) return true;
+    constexpr std::string_view numerals[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八",
+                                             "九", "十", "百", "千", "万", "萬", "億", "兆"};
+    return std::any_of(std::begin(numerals), std::end(numerals), [&](std::string_view numeral) {
+        return text.find(numeral) != std::string_view::npos;
+    });
+}
+
+}  // namespace
+
+unread_text unread_part(std::string_view text) {
+    const std::string_view typed = trimmed(text);
+    if (typed.empty()) return {};
+    const std::optional<number_parts> n = leading_parts(half_width(typed));
+    std::string_view rest = n ? typed.substr(byte_before_half_width(typed, n->end)) : typed;
+    rest = without_blanks(rest);
+    if (rest.empty()) return {};
+    if (rest.ends_with(yen)) rest = without_blanks(rest.substr(0, rest.size() - yen.size()));
+    unread_text unread;
+    if (!n)
+        unread.whole = !rest.empty();
+    else if (!holds_numeral(rest))
+        return unread;
+    unread.part = std::string(rest);
+    return unread;
+}
 
 std::string number_text(double value, int digits) {
     if (value == 0) return "0";

@@ -20,12 +20,28 @@
 [[nodiscard]] std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
 
 // The number an amount text stands for: blanks trimmed, full-width forms made half-width, then
-// the leading number (sign, digits, one ".", exponent E or D). No leading number gives 0.
+// the leading number: a sign, then digits with one "." and an exponent E or D ("1.5E+07"), or
+// digits in groups of three parted by commas, with or without a fraction ("20,000",
+// "1,000.5"). Blanks may stand anywhere in it. A comma that does not part such groups ends the
+// number ("1,00" reads 1). No leading number gives 0.
 [[nodiscard]] double amount_value(std::string_view text);
 
 // The leading number of a text as the calculation reads its own totals back: no trimming and no
 // full-width conversion. No leading number gives 0.
 [[nodiscard]] double leading_number(std::string_view text);
+
+// What amount_value() left unread of a text, when that looks meaningful to the user.
+struct unread_text {
+    // As typed, without blanks around it or a 円 at its end: ",00" of "1,00", "万" of "2万",
+    // "未定" of "未定". Empty when nothing meaningful was left unread.
+    std::string part;
+    bool whole = false;  // the text holds no number at all: all of it was left unread
+};
+// The part of an amount text that was not read, when it holds a digit or a kanji numeral (an
+// ill-formed grouping, more digits, 万 or 千 after the number), or when the text holds no number
+// at all but something other than blanks and 円. Trailing words ("20000円", "12abc") are not
+// counted.
+[[nodiscard]] unread_text unread_part(std::string_view text);
 
 // A whole number with its thousands marked, as counts and amounts are written in messages:
 // 740000 gives "740,000".

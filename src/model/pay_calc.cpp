@@ -24,13 +24,17 @@ std::string tidy(float amount) {
     return text;
 }
 
-// Reads the amounts of five rows as single-precision numbers and tidies their texts. False when
-// an amount lies beyond the single-precision range, which the boxes cannot show as typed.
-bool read_amounts(std::array<payslip_row, row_count>& rows, std::array<float, row_count>& amounts) {
+// Reads the amounts of five rows as single-precision numbers and tidies their texts; a text that
+// holds no number at all stays as typed, so that the user sees what was not read. Notes what each
+// reading left unread. False when an amount lies beyond the single-precision range, which the
+// boxes cannot show as typed.
+bool read_amounts(std::array<payslip_row, row_count>& rows, std::array<float, row_count>& amounts,
+                  std::array<unread_text, row_count>& unread) {
     for (int r = 0; r < row_count; ++r) {
         amounts[r] = to_single(amount_value(rows[r].amount));
         if (!std::isfinite(amounts[r])) return false;
-        rows[r].amount = tidy(amounts[r]);
+        unread[r] = unread_part(rows[r].amount);
+        if (!unread[r].whole) rows[r].amount = tidy(amounts[r]);
     }
     return true;
 }
@@ -146,7 +150,9 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
 
     payslip out = slip;
     std::array<float, row_count> e{};
-    if (!read_amounts(out.earnings, e)) return refused(calc_note::amount_out_of_range);
+    std::array<unread_text, row_count> unread_earnings;
+    if (!read_amounts(out.earnings, e, unread_earnings))
+        return refused(calc_note::amount_out_of_range);
     out.gross_total = number_text(sum_of(e), 15);
 
     const double insurable_wage = ticked_sum(out.earnings, e, insurable);
@@ -159,7 +165,9 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
     // Row 1 is read before the new tax is written: with its deduct flag ticked, last time's tax
     // is what comes off the taxable pay.
     std::array<float, row_count> d{};
-    if (!read_amounts(out.deductions, d)) return refused(calc_note::amount_out_of_range);
+    std::array<unread_text, row_count> unread_deductions;
+    if (!read_amounts(out.deductions, d, unread_deductions))
+        return refused(calc_note::amount_out_of_range);
     const double base =
         ticked_sum(out.earnings, e, taxable) - ticked_sum(out.deductions, d, deduct);
     if (!first_rules && base >= largest_exact_amount)
@@ -180,10 +188,55 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
 
     write_totals(out);
     result.slip = std::move(out);
+    // The rows the calculation writes show its figure, not what was typed there.
+    if (write_tax) unread_deductions[0] = {};
+    if (write_premium) unread_deductions[1] = {};
+    result.unread[0] = unread_earnings;
+    result.unread[1] = unread_deductions;
     return result;
 }
 
 calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b, std::int16_t jido_hyo,
                                      const tax_table* table) {
     return calculate_payslip(slip, pay_month{}, a_b, jido_hyo, pay_tables{table});
+}
+
+namespace {
+
+// An empty box and "0" show the same figure: nothing to pay.
+bool same_figure(const std::string& shown, const std::string& calculated) {
+    const auto nothing = [](const std::string& text) { return text.empty() || text == "0"; };
+    return shown == calculated || (nothing(shown) && nothing(calculated));
+}
+
+}  // namespace
+
+bool figures_out_of_date(const payslip& slip, pay_month month, std::int16_t a_b,
+                         std::int16_t jido_hyo, const pay_tables& tables) {
+    const calculation_result result = calculate_payslip(slip, month, a_b, jido_hyo, tables);
+    if (result.note == calc_note::table_unavailable ||
+        result.note == calc_note::amount_out_of_range)
+        return true;
+    const payslip& now = result.slip;
+    for (int r : {0, 1})
+        if (ticked(slip.deductions[r], calculate) &&
+            !same_figure(slip.deductions[r].amount, now.deductions[r].amount))
+            return true;
+    return !same_figure(slip.gross_total, now.gross_total) ||
+           !same_figure(slip.deduction_total, now.deduction_total) ||
+           !same_figure(slip.net_pay, now.net_pay);
+}
+
+calculation_snapshot snapshot_of(const payslip& slip, pay_month month, std::int16_t a_b,
+                                 std::int16_t jido_hyo) {
+    calculation_snapshot snapshot{slip, month, a_b, jido_hyo};
+    payslip& kept = snapshot.slip;
+    kept.shop_name.clear();
+    kept.employee_name.clear();
+    for (auto* rows : {&kept.earnings, &kept.deductions})
+        for (payslip_row& row : *rows) row.label.clear();
+    kept.gross_label.clear();
+    kept.deduction_label.clear();
+    kept.net_pay_label.clear();
+    return snapshot;
 }

@@ -3,6 +3,7 @@
 // and net pay, written back as text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,12 +37,19 @@ struct calculation_result {
     // (2025年4月〜)"); empty when that row was not written.
     std::string tax_law;
     std::string premium_law;
+
+    // What the reading of each amount left unread ([0] earnings, [1] deductions, by row), for the
+    // rows that keep what was typed: not the tax or premium row where the calculation wrote its
+    // figure. All empty when nothing was calculated.
+    std::array<std::array<unread_text, row_count>, 2> unread;
 };
 
 // The chosen year and month: list positions, -1 when none is chosen.
 struct pay_month {
     int year_index = -1;
     int month_index = -1;
+
+    bool operator==(const pay_month&) const = default;
 };
 
 // The monthly tables, each null when its files could not be loaded.
@@ -69,3 +77,25 @@ struct pay_tables {
 // beyond the single-precision range likewise leaves the payslip unchanged (amount_out_of_range).
 [[nodiscard]] calculation_result calculate_payslip(const payslip& slip, std::int16_t a_b,
                                                    std::int16_t jido_hyo, const tax_table* table);
+
+// Whether a calculation run now would change the figures `slip` shows: the premium and the tax
+// where their calculate flags have the calculation write them, the gross, the deduction total or
+// the net pay. An empty box and "0" agree, so that a payslip never calculated, with nothing typed,
+// is not out of date. True as well when the calculation would be refused (an amount beyond range,
+// a tax table that could not be loaded): then the figures cannot follow from the amounts. Changes
+// nothing and tells nothing.
+[[nodiscard]] bool figures_out_of_date(const payslip& slip, pay_month month, std::int16_t a_b,
+                                       std::int16_t jido_hyo, const pay_tables& tables);
+
+// What a calculation of one payslip reads and writes: the payslip without its names and labels,
+// the pay month and the payslip's settings. Two equal snapshots calculate alike.
+struct calculation_snapshot {
+    payslip slip;
+    pay_month month;
+    std::int16_t a_b = 0;
+    std::int16_t jido_hyo = 0;
+
+    bool operator==(const calculation_snapshot&) const = default;
+};
+[[nodiscard]] calculation_snapshot snapshot_of(const payslip& slip, pay_month month,
+                                               std::int16_t a_b, std::int16_t jido_hyo);

@@ -351,17 +351,16 @@ void files::on_Command1_click()  // 保存
     }
     const std::filesystem::path file = path_of(dir_path_) / to_utf8(name);
     const bool exists = something_is_at(file);
-    if (exists) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(file, ec)) {
-            warn(this, QStringLiteral("警告"),
-                 QStringLiteral("同じ名前のフォルダがあります。別のファイル名を入力して下さい。"));
-            return;
-        }
-        if (!ask_yes_no(this, QStringLiteral("注意"),
-                        QStringLiteral("すでに同じファイル名が存在します。上書きしますか？")))
-            return;
+    std::error_code ec;
+    if (exists && std::filesystem::is_directory(file, ec)) {
+        warn(this, QStringLiteral("警告"),
+             QStringLiteral("同じ名前のフォルダがあります。別のファイル名を入力して下さい。"));
+        return;
     }
+    if (host_.may_save && !host_.may_save(this)) return;
+    if (exists && !ask_yes_no(this, QStringLiteral("注意"),
+                              QStringLiteral("すでに同じファイル名が存在します。上書きしますか？")))
+        return;
     // The old content goes to its backup only once the new content is safely on disk; a save
     // that fails leaves the old file and its old backup as they were.
     const io_result saved = save_payslip_file(file, host_.workspace(), exists);

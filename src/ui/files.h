@@ -46,6 +46,9 @@ struct files_host {
     std::function<io_result(const payslip_workspace&)> show_opened;
     // The user's clock, for the names of the copies kept before an open.
     std::function<QDateTime()> now;
+    // Asked before a save, over the dialog: false when the user would rather calculate first.
+    // None set: every save goes ahead.
+    std::function<bool(QWidget* dialog)> may_save;
 };
 
 class files : public QWidget {

@@ -192,7 +192,13 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
             break;
     }
     fuyo = result.fuyo;
+    // Pressed, 計算 leaves the payslip up to date, even where another press would change its
+    // figures again (a tax that lowers its own base, an amount rounded to seven digits).
+    calculated_[index] =
+        snapshot_of(result.slip, pay_month{ws.period.year_index, ws.period.month_index},
+                    a_b(workspace_, index), jido_hyo(workspace_, index));
     show_results(index, result.slip);
+    show_unread(index, ws.payslips[index], result);
     set_figure_note(Text7[form1_index::row(index, 0)], to_qstring(result.tax_law));
     set_figure_note(Text7[form1_index::row(index, 1)], to_qstring(result.premium_law));
     if (result.law.after_newest_edition && !(result.tax_law.empty() && result.premium_law.empty()))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/law.h"
+#include "model/pay_calc.h"
 #include "model/payslip.h"
 #include "model/print_texts.h"
 #include "model/result.h"
@@ -146,6 +147,8 @@ private:
     void centre_on_screen();
 
     // Between the boxes and the record (form1_boxes.cpp).
+    [[nodiscard]] payslip read_payslip(int p) const;
+    [[nodiscard]] pay_month chosen_month() const;
     void show_texts(const payslip_workspace& ws);
     void show_results(int p, const payslip& slip);
     void on_list_edited(QComboBox* list);
@@ -186,6 +189,19 @@ private:
     void save_pdf(const printed_page& page);
     void on_pdf_export(print_choice choice);
 
+    // Figures out of date and amounts not wholly read (form1_figures.cpp).
+    void watch_figures();
+    [[nodiscard]] bool out_of_date(int p) const;
+    void show_out_of_date(int p);
+    void show_out_of_date();  // all three payslips
+    void show_unread(int p, const payslip& typed, const calculation_result& result);
+    void clear_unread(int p);
+    // Before payslips are handed over: when any of `payslips` is out of date, asks whether to
+    // go on with them as they stand. `question` ends the message ("このまま印刷しますか？").
+    // True to go on.
+    [[nodiscard]] bool hand_over_as_it_stands(QWidget* parent, const std::vector<int>& payslips,
+                                              const QString& question);
+
     void on_Command1_clicked(int index);
     void tell_newest_edition(const pay_law& law);
     void on_Command2_clicked();
@@ -222,6 +238,10 @@ private:
     // or they were kept elsewhere): the close that ends the session asks nothing about them.
     std::optional<payslip_workspace> settled_at_logout_;
     std::vector<std::filesystem::path> rescued_untold_;  // told with the start notes
+    // Each payslip as its last 計算 in this run left it; a payslip that still reads so is not
+    // out of date, even where a second calculation would change its figures again.
+    std::array<std::optional<calculation_snapshot>, payslip_count> calculated_;
+    int holding_marks_ = 0;  // above 0 while many boxes change at once: marks wait for the end
     // What the year and month lists show while no entry is chosen: "２００９" and "　１" on a
     // first start, nothing once a stored -1 has been shown.
     std::array<QString, 2> unchosen_text_;

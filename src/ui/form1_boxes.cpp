@@ -27,35 +27,41 @@ payslip_workspace Form1::read_boxes() const {
     ws.period.from_day = to_utf8(Text11[2]->text());
     ws.period.to_month = to_utf8(Text11[1]->text());
     ws.period.to_day = to_utf8(Text11[3]->text());
-    for (int p = 0; p < payslip_count; ++p) {
-        payslip& slip = ws.payslips[p];
-        slip.shop_name = to_utf8(Text10[p]->text());
-        slip.employee_name = to_utf8(Text1[p]->text());
-        for (int r = 0; r < row_count; ++r) {
-            const int i = form1_index::row(p, r);
-            slip.earnings[r].label = to_utf8(Text2[i]->text());
-            slip.earnings[r].amount = to_utf8(Text3[i]->text());
-            slip.deductions[r].label = to_utf8(Text6[i]->text());
-            slip.deductions[r].amount = to_utf8(Text7[i]->text());
-            for (int c = 0; c < 2; ++c) {
-                const int f = form1_index::flag(p, c, r);
-                slip.earnings[r].flags[c] = Check1[f]->isChecked() ? 1 : 0;
-                slip.deductions[r].flags[c] = Check2[f]->isChecked() ? 1 : 0;
-            }
-        }
-        slip.gross_label = to_utf8(Text5[form1_index::gross[p]]->text());
-        slip.gross_total = to_utf8(Text4[form1_index::gross[p]]->text());
-        slip.deduction_label = to_utf8(Text5[form1_index::deduction_total[p]]->text());
-        slip.deduction_total = to_utf8(Text4[form1_index::deduction_total[p]]->text());
-        slip.net_pay_label = to_utf8(Text8[p]->text());
-        slip.net_pay = to_utf8(Text9[p]->text());
-        slip.dependents_index = std::int16_t(Combo3[p]->currentIndex());
-    }
+    for (int p = 0; p < payslip_count; ++p) ws.payslips[p] = read_payslip(p);
     return ws;
 }
 
+payslip Form1::read_payslip(int p) const {
+    payslip slip;
+    slip.shop_name = to_utf8(Text10[p]->text());
+    slip.employee_name = to_utf8(Text1[p]->text());
+    for (int r = 0; r < row_count; ++r) {
+        const int i = form1_index::row(p, r);
+        slip.earnings[r].label = to_utf8(Text2[i]->text());
+        slip.earnings[r].amount = to_utf8(Text3[i]->text());
+        slip.deductions[r].label = to_utf8(Text6[i]->text());
+        slip.deductions[r].amount = to_utf8(Text7[i]->text());
+        for (int c = 0; c < 2; ++c) {
+            const int f = form1_index::flag(p, c, r);
+            slip.earnings[r].flags[c] = Check1[f]->isChecked() ? 1 : 0;
+            slip.deductions[r].flags[c] = Check2[f]->isChecked() ? 1 : 0;
+        }
+    }
+    slip.gross_label = to_utf8(Text5[form1_index::gross[p]]->text());
+    slip.gross_total = to_utf8(Text4[form1_index::gross[p]]->text());
+    slip.deduction_label = to_utf8(Text5[form1_index::deduction_total[p]]->text());
+    slip.deduction_total = to_utf8(Text4[form1_index::deduction_total[p]]->text());
+    slip.net_pay_label = to_utf8(Text8[p]->text());
+    slip.net_pay = to_utf8(Text9[p]->text());
+    slip.dependents_index = std::int16_t(Combo3[p]->currentIndex());
+    return slip;
+}
+
+pay_month Form1::chosen_month() const { return {Combo1->currentIndex(), Combo2->currentIndex()}; }
+
 void Form1::show_workspace(const payslip_workspace& ws) {
-    workspace_ = ws;  // the settings, the remembered flags and the lock state
+    ++holding_marks_;  // every box changes: the figures are looked at once, at the end
+    workspace_ = ws;   // the settings, the remembered flags and the lock state
     for (int p = 0; p < payslip_count; ++p)
         Combo3[p]->setCurrentIndex(ws.payslips[p].dependents_index);
     show_texts(ws);
@@ -63,6 +69,9 @@ void Form1::show_workspace(const payslip_workspace& ws) {
     gyaku_chk_set();
     dis = 0;
     lock_set();
+    --holding_marks_;
+    for (int p = 0; p < payslip_count; ++p) clear_unread(p);
+    show_out_of_date();
 }
 
 // Shows the texts, the year and the month of `ws`; flags and dependents are not touched.
@@ -94,6 +103,7 @@ void Form1::show_texts(const payslip_workspace& ws) {
 
 // Writes the texts a calculation changes into payslip p's boxes: amounts, totals and net pay.
 void Form1::show_results(int p, const payslip& slip) {
+    ++holding_marks_;
     for (int r = 0; r < row_count; ++r) {
         const int i = form1_index::row(p, r);
         Text3[i]->setText(to_qstring(slip.earnings[r].amount));
@@ -102,6 +112,8 @@ void Form1::show_results(int p, const payslip& slip) {
     Text4[form1_index::gross[p]]->setText(to_qstring(slip.gross_total));
     Text4[form1_index::deduction_total[p]]->setText(to_qstring(slip.deduction_total));
     Text9[p]->setText(to_qstring(slip.net_pay));
+    --holding_marks_;
+    show_out_of_date(p);
 }
 
 // Leaving a list after typing into it. What the box shows must be what is stored and printed:

@@ -86,6 +86,11 @@ files* Form1::prepare_files() {
             return filesave();
         };
         host.now = [this] { return now_(); };
+        // A payslip file hands all three payslips over, as the print of the whole page does.
+        host.may_save = [this](QWidget* dialog) {
+            return hand_over_as_it_stands(dialog, {0, 1, 2},
+                                          QStringLiteral("このまま保存しますか？"));
+        };
         files_ = new files(folder_ / "files", std::move(host), this);
     }
     return files_;

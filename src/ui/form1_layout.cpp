@@ -150,6 +150,7 @@ Form1::Form1(program_places places, QWidget* parent)
     // The month's work starts with the amounts.
     Text3[0]->setFocus();
     centre_on_screen();
+    watch_figures();
     start_up();
 }
 

@@ -45,6 +45,12 @@ QString pdf_folder() {
     return QDir::homePath();
 }
 
+// The payslips a page hands over: one alone, or all three (the full page and the window).
+std::vector<int> payslips_on(print_choice choice) {
+    if (const int single = single_payslip(choice); single >= 0) return {single};
+    return {0, 1, 2};
+}
+
 }  // namespace
 
 void Form1::insatsu() { insatsu(print_texts_of(read_boxes())); }
@@ -106,14 +112,22 @@ void Form1::save_pdf(const printed_page& page) {
 
 void Form1::on_pdf_export(print_choice choice)  // ファイル → PDFに書き出す
 {
+    if (!hand_over_as_it_stands(this, payslips_on(choice),
+                                QStringLiteral("このままPDFに書き出しますか？")))
+        return;
     save_pdf(page_of(choice));
 }
 
 void Form1::on_Command4_clicked(int index)  // 全部印刷, 左印刷, 中印刷, 右印刷
 {
+    const print_choice choice = print_choice_of_button(index);
+    // Asked first: a print stopped to calculate leaves every window as it was.
+    if (!hand_over_as_it_stands(this, payslips_on(choice),
+                                QStringLiteral("このまま印刷しますか？")))
+        return;
     close_form2();
     close_form4();
-    print_page(print_choice_of_button(index));
+    print_page(choice);
 }
 
 void Form1::on_Command3_clicked()  // 画面印刷

@@ -31,6 +31,7 @@ void Form1::on_Command8_clicked(int index)  // 設定 on panel index (0 left, 1 
 // stand (the flag boxes are not copied first).
 void Form1::store_setting(int payslip, Form2::setting which, std::int16_t k) {
     (which == Form2::setting::a_b ? a_b(workspace_, payslip) : jido_hyo(workspace_, payslip)) = k;
+    show_out_of_date(payslip);
     warn_unsaved(save_settings_file());
 }
 

@@ -152,14 +152,17 @@ int text_room(const QLineEdit* box) {
 QFont figure_font() { return font_named("ＭＳ ゴシック", 8.25); }
 
 constexpr const char* note_property = "figure_note";
+constexpr const char* warning_property = "figure_warning";
 
-// Draws the box's text in `base`, or smaller until it fits (down to 4 points), with the whole
-// text in the tooltip while it is drawn smaller, and the box's note under it.
+// Draws the box's text in `base`, or smaller until it fits (down to 4 points), with the box's
+// warning heading the tooltip, the whole text under it while it is drawn smaller, and the box's
+// note last.
 void shrink_to_fit(QLineEdit* box, const QFont& base) {
     const QString text = box->text();
     const QFont font = font_that_fits(base, text, text_room(box));
     if (box->font() != font) box->setFont(font);
     QStringList tip;
+    if (const QString warning = figure_warning(box); !warning.isEmpty()) tip << warning;
     if (font != base) tip << text;
     if (const QString note = figure_note(box); !note.isEmpty()) tip << note;
     box->setToolTip(tip.join(u'\n'));
@@ -186,6 +189,16 @@ void set_figure_note(QLineEdit* box, const QString& note) {
 }
 
 QString figure_note(const QLineEdit* box) { return box->property(note_property).toString(); }
+
+void set_figure_warning(QLineEdit* box, const QString& warning, const QColor& colour,
+                        const QColor& normal) {
+    if (figure_warning(box) == warning) return;  // often asked again, seldom a change
+    box->setProperty(warning_property, warning);
+    set_box_colour(box, warning.isEmpty() ? normal : colour);
+    fit_figure(box);
+}
+
+QString figure_warning(const QLineEdit* box) { return box->property(warning_property).toString(); }
 
 QLabel* new_caption(QWidget* parent, const QString& text, const QRect& where,
                     Qt::Alignment alignment) {

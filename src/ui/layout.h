@@ -88,6 +88,12 @@ void keep_figures_whole(QLineEdit* box);
 // the whole figure when that is there too. An empty note takes it away.
 void set_figure_note(QLineEdit* box, const QString& note);
 [[nodiscard]] QString figure_note(const QLineEdit* box);
+// Marks such a box with a warning ("計算し直していません"): its background takes `colour` and the
+// warning heads its tooltip. An empty warning takes the mark away and gives the box back its
+// `normal` colour.
+void set_figure_warning(QLineEdit* box, const QString& warning, const QColor& colour,
+                        const QColor& normal);
+[[nodiscard]] QString figure_warning(const QLineEdit* box);
 // Shows a text whole in the box's own font where it fits, else in a smaller one until it fits,
 // with the whole text in the box's tooltip. Set the box's font first.
 void keep_text_whole(QLineEdit* box);

@@ -66,6 +66,7 @@ saved_name="$(date +%Y)-$(date +%-m).dat"
 payslips="$folder/files"
 read -r save_x save_y < <(dialog_point 6000 360 975 375)  # Command1 保存
 click_at "$save_x" "$save_y"
+answer "注意" y       # 左の明細は計算し直していません。…このまま保存しますか？
 answer "確認" Return  # ファイルに保存しました。
 if [[ -f "$payslips/$saved_name" ]]; then
     pass "saved as files/$saved_name"

@@ -139,12 +139,18 @@ expect_count() {  # <pdf> <what> <word> <count>
 near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; }
 
 printed=0
-# print_by <button name> <file name>: presses the button, answers the notice, waits for the
-# printed page and checks that it is the one page the print system was given.
+# print_by <button name> <file name>: presses the button, answers the question about the totals
+# out of date (all but 画面印刷 ask it: the seeded totals are not those of the amounts) and the
+# notice, waits for the printed page and checks that it is the one page the print system was
+# given.
 print_by() {
-    local name=$1 file=$2 notice pdf job info
+    local name=$1 file=$2 question="" notice pdf job info
     press_button "$name"
-    notice=$(window_named 注意) || { fail "$name: no notice"; return 1; }
+    if [[ "$name" != 画面印刷 ]]; then
+        question=$(window_named 注意) || { fail "$name: no question about the totals"; return 1; }
+        key_in "$question" y || fail "$name: the question did not close on y (Yes)"
+    fi
+    notice=$(window_named 注意 "$question") || { fail "$name: no notice"; return 1; }
     pass "$name: the notice 注意 shows"
     key_in "$notice" Return || fail "$name: the notice did not close on Enter"
     printed=$((printed + 1))
@@ -175,6 +181,20 @@ print_by() {
         fail "$name: the printed page differs from the page handed over ($differ of $total pixels)"
     fi
 }
+
+# --- 中印刷 stopped: Enter answers the question with its default いいえ, and nothing follows ---
+press_button 中印刷
+question=$(window_named 注意) || abort "中印刷: no question about the totals out of date"
+import -window root "$artefacts/print_out_of_date_question.png"
+key_in "$question" Return || fail "中印刷: the question did not close on Enter"
+# Off the button: a move onto the spot where the pointer already stands never ends.
+xdotool mousemove --sync "$((client_x + 5))" "$((client_y + 5))"
+sleep 3
+if xdotool search --onlyvisible --name '^注意$' >/dev/null 2>&1; then
+    fail "中印刷 answered いいえ went on to the notice"
+else
+    pass "中印刷 answered いいえ (Enter) stops before the notice"
+fi
 
 # --- 中印刷 first: only the middle payslip, at the left edge ---
 print_by 中印刷 print_middle
@@ -245,7 +265,9 @@ expect_text "$artefacts/print_screen.pdf" "画面印刷 as printed" "項目の�
 cupsreject PDF || abort "cupsreject"
 saved="$work/kept left.pdf"
 press_button 左印刷
-notice=$(window_named 注意) || abort "左印刷 on a refusing queue: no notice"
+question=$(window_named 注意) || abort "左印刷 on a refusing queue: no question"
+key_in "$question" y
+notice=$(window_named 注意 "$question") || abort "左印刷 on a refusing queue: no notice"
 key_in "$notice" Return
 offer=$(window_named 注意 "$notice") || abort "左印刷 on a refusing queue: no offer"
 pass "the refused print is told in a box titled 注意"

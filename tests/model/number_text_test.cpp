@@ -61,8 +61,8 @@ TEST(amount_value, reads_amounts_as_the_user_types_them) {
         {"＋１．５", 1.5, "full-width plus and full stop"},
         {"１Ｅ３", 1000, "full-width exponent letter"},
         {"　１２３　", 123, "ideographic spaces"},
-        {"1,000", 1, "a thousands separator ends the number"},
-        {"１，０００", 1, "full-width comma ends it too"},
+        {"1,000", 1000, "thousands separators between groups of three"},
+        {"１，０００", 1000, "full-width commas too"},
         {"100 000", 100000, "blanks inside are skipped"},
         {"  250000  ", 250000, "leading and trailing blanks"},
         {"\t12\t", 12, "tabs"},
@@ -92,6 +92,68 @@ TEST(amount_value, reads_amounts_as_the_user_types_them) {
     for (const row& r : rows) EXPECT_EQ(amount_value(r.text), r.expected) << r.what;
 }
 
+// What the box holds, what the calculation reads, and what the box is marked with afterwards: the
+// part left unread when it looks meaningful, or the whole text when it holds no number.
+TEST(amount_value, thousands_separators_and_what_is_left_unread) {
+    struct row {
+        const char* text;
+        double value;
+        const char* unread;  // empty: the box is not marked
+        bool whole;
+        const char* what;
+    };
+    const row rows[] = {
+        // Well-formed groups read whole.
+        {"20,000", 20000, "", false, "one separator"},
+        {"１，２３４，５６７", 1234567, "", false, "full-width digits and commas"},
+        {"1,000.5", 1000.5, "", false, "with a fraction"},
+        {"-1,234", -1234, "", false, "negative"},
+        {"－２０，０００", -20000, "", false, "full-width minus"},
+        {"12,345,678", 12345678, "", false, "three groups"},
+        {"1,000,", 1000, "", false, "a comma after the groups ends the number"},
+        {"1, 000", 1000, "", false, "blanks are skipped here as anywhere in a number"},
+        {"20,000円", 20000, "", false, "a trailing 円"},
+        {" ２０，０００ 円　", 20000, "", false, "blanks around a trailing 円"},
+        {"20,000.", 20000, "", false, "a point without a fraction"},
+        // Ill-formed groups read as before: the comma ends the number; the rest is marked.
+        {"1,00", 1, ",00", false, "a group of two"},
+        {"20,0000", 20, ",0000", false, "a group of four"},
+        {"1,000,00", 1, ",000,00", false, "a short last group"},
+        {"1234,567", 1234, ",567", false, "four digits before the first comma"},
+        {"0,5", 0, ",5", false, "a decimal comma is no grouping"},
+        {"１，００円", 1, "，００", false, "marked as typed, full-width, without the 円"},
+        {"1,000E3", 1000, "E3", false, "a grouped number takes no exponent"},
+        // Digits or numerals after the number.
+        {"2万", 2, "万", false, "万 after the number"},
+        {"3千円", 3, "千", false, "千 before a trailing 円"},
+        {"1.2.3", 1.2, ".3", false, "a second point"},
+        {"100 000", 100000, "", false, "a blank inside: read whole, as before"},
+        {"15000 20000", 1500020000, "", false, "two numbers with a blank read as one, as before"},
+        {"15000/20000", 15000, "/20000", false, "a second number"},
+        {"5000（二ヶ月分）", 5000, "（二ヶ月分）", false, "a kanji numeral after the number"},
+        // Words after the number are not marked.
+        {"12abc", 12, "", false, "letters"},
+        {"20000円", 20000, "", false, "円"},
+        {"1e", 1, "", false, "an exponent letter without digits is taken"},
+        // No number at all: the whole text is marked.
+        {"未定", 0, "未定", true, "a word"},
+        {" 未定 ", 0, "未定", true, "blanks around it"},
+        {"¥20,000", 0, "¥20,000", true, "a currency sign in front"},
+        {"約5000", 0, "約5000", true, "a word in front"},
+        {"-", 0, "-", true, "a lone minus"},
+        {"", 0, "", false, "empty"},
+        {"　 ", 0, "", false, "blanks only"},
+        {"円", 0, "", false, "円 alone"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(amount_value(r.text), r.value) << r.text;
+        const unread_text unread = unread_part(r.text);
+        EXPECT_EQ(unread.part, r.unread) << r.text;
+        EXPECT_EQ(unread.whole, r.whole) << r.text;
+    }
+}
+
 TEST(amount_value, numbers_beyond_the_double_range_are_infinite) {
     EXPECT_EQ(amount_value("1e400"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(amount_value("-1e400"), -std::numeric_limits<double>::infinity());
@@ -104,6 +166,7 @@ TEST(leading_number, reads_the_programs_own_totals_without_converting) {
     EXPECT_EQ(leading_number("-5000"), -5000);
     EXPECT_EQ(leading_number(" 12"), 12) << "blanks are still skipped";
     EXPECT_EQ(leading_number("１２"), 0) << "full-width digits are not converted";
+    EXPECT_EQ(leading_number("20,000"), 20000) << "a total written with separators";
 }
 
 }  // namespace

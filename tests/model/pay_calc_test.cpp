@@ -85,21 +85,28 @@ TEST(calculate_payslip, amount_boxes_are_tidied) {
         const char* typed;
         const char* shown;
         const char* gross;
+        const char* unread;  // what the box is marked with
         const char* what;
     };
     const row rows[] = {
-        {"", "", "0", "an empty box stays empty"},
-        {"0", "", "0", "zero is emptied"},
-        {"  -0 ", "", "0", "negative zero is emptied"},
-        {"abc", "", "0", "text without a number is emptied"},
-        {"１２３４５", "12345", "12345", "full-width digits"},
-        {"1,000", "1", "1", "a thousands separator ends the number"},
-        {"100 000", "100000", "100000", "a blank inside is skipped"},
-        {" 1234.50 ", "1234.5", "1234.5", "blanks and trailing zeros go"},
-        {"12345678", "1.234568E+07", "12345678", "seven digits shown, all eight counted"},
-        {"1.234568E+07", "1.234568E+07", "12345680", "what the next calculation reads"},
-        {"16777217", "1.677722E+07", "16777216", "single precision holds 16,777,216"},
-        {"3.4028235E38", "3.402823E+38", "3.40282346638529E+38", "the largest amount"},
+        {"", "", "0", "", "an empty box stays empty"},
+        {"0", "", "0", "", "zero is emptied"},
+        {"  -0 ", "", "0", "", "negative zero is emptied"},
+        {"abc", "abc", "0", "abc", "text without a number is kept as typed, and counts 0"},
+        {" 未定 ", " 未定 ", "0", "未定", "kept with its blanks"},
+        {"　", "", "0", "", "blanks only are emptied"},
+        {"１２３４５", "12345", "12345", "", "full-width digits"},
+        {"1,000", "1000", "1000", "", "thousands separators"},
+        {"２０，０００円", "20000", "20000", "", "full-width, with 円"},
+        {"1,000.5", "1000.5", "1000.5", "", "separators and a fraction"},
+        {"1,00", "1", "1", ",00", "an ill-formed group ends the number"},
+        {"2万", "2", "2", "万", "万 after the number"},
+        {"100 000", "100000", "100000", "", "a blank inside is skipped"},
+        {" 1234.50 ", "1234.5", "1234.5", "", "blanks and trailing zeros go"},
+        {"12345678", "1.234568E+07", "12345678", "", "seven digits shown, all eight counted"},
+        {"1.234568E+07", "1.234568E+07", "12345680", "", "what the next calculation reads"},
+        {"16777217", "1.677722E+07", "16777216", "", "single precision holds 16,777,216"},
+        {"3.4028235E38", "3.402823E+38", "3.40282346638529E+38", "", "the largest amount"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -110,7 +117,43 @@ TEST(calculate_payslip, amount_boxes_are_tidied) {
         EXPECT_EQ(result.slip.earnings[0].amount, r.shown);
         EXPECT_EQ(result.slip.deductions[3].amount, r.shown);
         EXPECT_EQ(result.slip.gross_total, r.gross);
+        EXPECT_EQ(result.unread[earnings_section][0].part, r.unread);
+        EXPECT_EQ(result.unread[deductions_section][3].part, r.unread);
     }
+}
+
+// 前払金 typed as "20,000" comes off whole; it once came off as 20 yen, without a word.
+TEST(calculate_payslip, an_advance_typed_with_a_separator_comes_off_whole) {
+    const payslip slip = typed({"300,000", "", "", "", ""}, {"", "", "", "", "20,000"});
+    const calculation_result result = calculate_payslip(slip, general, special_rule, nullptr);
+    EXPECT_EQ(result.slip.earnings[0].amount, "300000");
+    EXPECT_EQ(result.slip.deductions[4].amount, "20000");
+    // Premium 300,000 x 4 / 1000 = 1,200; base 298,800 gives 8,120 by the special rule (as the
+    // same month typed without separators does, in the table of the first rules' cases).
+    EXPECT_EQ(result.slip.deductions[1].amount, "1200");
+    EXPECT_EQ(result.slip.deductions[0].amount, "8120");
+    EXPECT_EQ(result.slip.deduction_total, "29320");
+    EXPECT_EQ(result.slip.net_pay, "270680");
+}
+
+// The rows the calculation writes are never marked: what was typed there is gone.
+TEST(calculate_payslip, written_rows_are_not_marked) {
+    const payslip slip = typed({"200000", "", "", "", ""}, {"1,00", "2万", "3千", "", ""});
+    const calculation_result written = calculate_payslip(slip, general, special_rule, nullptr);
+    EXPECT_EQ(written.unread[deductions_section][0].part, "");
+    EXPECT_EQ(written.unread[deductions_section][1].part, "");
+    EXPECT_EQ(written.unread[deductions_section][2].part, "千");
+
+    payslip kept = slip;
+    kept.deductions[0].flags[0] = kept.deductions[1].flags[0] = 0;  // nothing calculated there
+    const calculation_result typed_in = calculate_payslip(kept, general, special_rule, nullptr);
+    EXPECT_EQ(typed_in.unread[deductions_section][0].part, ",00");
+    EXPECT_EQ(typed_in.unread[deductions_section][1].part, "万");
+
+    const calculation_result refused =
+        calculate_payslip(typed({"1E39", "2万", "", "", ""}, none), general, special_rule, nullptr);
+    EXPECT_EQ(refused.note, calc_note::amount_out_of_range);
+    EXPECT_EQ(refused.unread[earnings_section][1].part, "") << "nothing calculated, nothing told";
 }
 
 TEST(calculate_payslip, a_tidied_amount_is_read_again_as_it_is_shown) {
@@ -179,7 +222,7 @@ TEST(calculate_payslip, income_tax_row) {
         {"100000", 1, 2, "8210", "8210", "a stored 2 does not deduct"},
         {"100000", 2, 0, "100000", "100000", "a stored 2 does not calculate"},
         {" 1234.50 ", 0, 0, "1234.5", "1234.5", "typed tax tidied, kept and counted"},
-        {"abc", 0, 0, "", "0", "typed text without a number emptied"},
+        {"abc", 0, 0, "abc", "0", "typed text without a number kept, counted 0"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -212,7 +212,8 @@ TEST(calculate_payslip_by_month, amounts_beyond_exact_yen_and_sen_change_nothing
 
 // Today's results for 2009–2019, recorded from the program before the years from 2020 were
 // added: the amounts typed (earnings rows 1, 2, 5; deduction rows 1 and 3), dependents, the
-// deduct flag of the 所得税 row, class and method, and what the calculation wrote.
+// deduct flag of the 所得税 row, class and method, and what the calculation wrote. (The full-width
+// "１" was recorded as "１，０００", which read as 1 before thousands separators were read.)
 struct first_rules_case {
     const char *e1, *e2, *e5, *d1, *d3;
     int dependents, deduct_tax, a_b, jido_hyo;
@@ -256,14 +257,10 @@ constexpr first_rules_case first_rules_cases[] = {
     {"250000", "", "", "5000", "", 0, 1, 0, 1, "6320", "1000", "250000", "7320", "242680", 0},
     {"250000", "", "", "5000", "", 0, 1, 1, 0, "6200", "1250", "250000", "7450", "242550", 0},
     {"250000", "", "", "5000", "", 0, 1, 1, 1, "6320", "1250", "250000", "7570", "242430", 0},
-    {"２５００００", "１，０００", "", "", "", 2, 0, 0, 0, "3210", "1000", "250001", "4210",
-     "245791", 0},
-    {"２５００００", "１，０００", "", "", "", 2, 0, 0, 1, "3300", "1000", "250001", "4300",
-     "245701", 0},
-    {"２５００００", "１，０００", "", "", "", 2, 0, 1, 0, "3210", "1250", "250001", "4460",
-     "245541", 0},
-    {"２５００００", "１，０００", "", "", "", 2, 0, 1, 1, "3300", "1250", "250001", "4550",
-     "245451", 0},
+    {"２５００００", "１", "", "", "", 2, 0, 0, 0, "3210", "1000", "250001", "4210", "245791", 0},
+    {"２５００００", "１", "", "", "", 2, 0, 0, 1, "3300", "1000", "250001", "4300", "245701", 0},
+    {"２５００００", "１", "", "", "", 2, 0, 1, 0, "3210", "1250", "250001", "4460", "245541", 0},
+    {"２５００００", "１", "", "", "", 2, 0, 1, 1, "3300", "1250", "250001", "4550", "245451", 0},
     {"499999", "", "", "", "", 0, 0, 0, 0, "28720", "1999", "499999", "30719", "469280", 0},
     {"499999", "", "", "", "", 0, 0, 0, 1, "29400", "1999", "499999", "31399", "468600", 0},
     {"499999", "", "", "", "", 0, 0, 1, 0, "28640", "2499", "499999", "31139", "468860", 0},
@@ -374,6 +371,100 @@ TEST(calculate_payslip_by_month, the_first_rules_name_themselves) {
             EXPECT_EQ(result.tax_law, r.tax_law) << y << " " << r.amount;
             EXPECT_EQ(result.premium_law, "雇用保険 4/1000 (2009〜2019年の計算、1円未満切り捨て)");
         }
+}
+
+// A payslip is out of date when a calculation run now would change its figures. Each change
+// starts from a payslip calculated for December 2026: 300,000 with two dependents, by the
+// special rule, general business.
+TEST(figures_out_of_date, after_each_kind_of_change) {
+    const shipped tables;
+    const pay_month december{year(2026), month(12)};
+    const payslip calculated =
+        calculate_payslip(earning("300000", 2), december, general, special_rule, tables.all()).slip;
+    struct row {
+        const char* what;
+        void (*change)(payslip&, pay_month&, std::int16_t& a_b, std::int16_t& jido_hyo);
+        bool out_of_date;
+    };
+    const row rows[] = {
+        {"nothing changed", [](payslip&, pay_month&, std::int16_t&, std::int16_t&) {}, false},
+        {"an amount",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) {
+             s.deductions[4].amount = "15000";
+         },
+         true},
+        {"the same amount written another way",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) {
+             s.earnings[0].amount = "３００，０００円";
+         },
+         false},
+        {"an amount that is not read (no number)",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) {
+             s.earnings[3].amount = "未定";
+         },
+         false},
+        {"a taxable flag",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) { s.earnings[0].flags[0] = 0; },
+         true},
+        {"an insurable flag",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) { s.earnings[0].flags[1] = 0; },
+         true},
+        {"the premium's calculate flag: the figure stays",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) { s.deductions[1].flags[0] = 0; },
+         false},
+        {"the dependents",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) { s.dependents_index = 0; },
+         true},
+        {"no dependents entry chosen",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) { s.dependents_index = -1; },
+         true},
+        {"the employment-insurance class",
+         [](payslip&, pay_month&, std::int16_t& a_b, std::int16_t&) { a_b = construction; }, true},
+        {"the income-tax method",
+         [](payslip&, pay_month&, std::int16_t&, std::int16_t& jido_hyo) { jido_hyo = by_table; },
+         true},
+        {"the year",
+         [](payslip&, pay_month& m, std::int16_t&, std::int16_t&) { m.year_index = year(2019); },
+         true},
+        {"the month, within the same law",
+         [](payslip&, pay_month& m, std::int16_t&, std::int16_t&) { m.month_index = month(11); },
+         false},
+        {"a label and the names",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) {
+             s.earnings[0].label = "給与";
+             s.employee_name = "山田太郎";
+         },
+         false},
+        {"a total that disagrees (a file written elsewhere)",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) { s.net_pay = "300000"; }, true},
+        {"an amount beyond range: the calculation would refuse",
+         [](payslip& s, pay_month&, std::int16_t&, std::int16_t&) {
+             s.earnings[1].amount = "1E39";
+         },
+         true},
+    };
+    for (const row& r : rows) {
+        payslip slip = calculated;
+        pay_month when = december;
+        std::int16_t a_b = general, jido_hyo = special_rule;
+        r.change(slip, when, a_b, jido_hyo);
+        EXPECT_EQ(figures_out_of_date(slip, when, a_b, jido_hyo, tables.all()), r.out_of_date)
+            << r.what;
+    }
+}
+
+TEST(figures_out_of_date, payslips_never_calculated) {
+    const shipped tables;
+    const payslip blank = initial_workspace().payslips[0];
+    EXPECT_FALSE(figures_out_of_date(blank, {}, general, special_rule, tables.all()))
+        << "nothing typed: empty totals show what 0 would";
+    EXPECT_FALSE(
+        figures_out_of_date(blank, {year(2026), month(1)}, general, by_table, tables.all()));
+    EXPECT_TRUE(figures_out_of_date(earning("200000"), {}, general, special_rule, tables.all()))
+        << "an amount typed, no totals yet";
+    const pay_tables without_2026{&tables.gensen, &tables.reiwa2, nullptr};
+    EXPECT_TRUE(figures_out_of_date(blank, {year(2026), month(1)}, general, by_table, without_2026))
+        << "the tax table is missing: the figures cannot be vouched for";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -24,6 +25,9 @@ TEST(killed_save, every_file_stays_whole_and_the_next_start_reads_it) {
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> moment(0, 20000);  // microseconds after the start
     int kills = 0, mixed = 0;
+    // A new copy is written before the oldest are thinned away, so a kill in between leaves one
+    // copy over 20; the next whole open takes the folder back to 20.
+    int copies_before = 20;
     for (int round = 0; round < 150; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -57,7 +61,8 @@ TEST(killed_save, every_file_stays_whole_and_the_next_start_reads_it) {
             EXPECT_TRUE(whole) << "files/backup/" << copy << " after kill " << round;
             if (!whole) ++mixed;
         }
-        EXPECT_LE(copies, 20) << "after kill " << round;
+        EXPECT_LE(copies, std::max(copies_before, 20) + 1) << "after kill " << round;
+        copies_before = copies;
         const start_files next = load_program_files(folder.path());
         EXPECT_TRUE(next.notes.empty()) << "kill " << round << ": " << next.notes.front();
         EXPECT_TRUE(next.texts_read);

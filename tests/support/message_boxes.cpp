@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 
 message_box_answerer::message_box_answerer(std::vector<QMessageBox::StandardButton> answers,
                                            std::function<void()> on_show)
@@ -16,7 +17,8 @@ void message_box_answerer::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     timer_.stop();  // on_show may itself process events; answer this box once
-    seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                     box->standardButton(box->defaultButton())});
     if (on_show_) on_show_();
     const std::size_t n = seen_.size() - 1;
     QAbstractButton* button = n < answers_.size() ? box->button(answers_[n]) : box->escapeButton();

@@ -12,6 +12,7 @@ struct seen_box {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;  // what Enter presses
 };
 
 // While it lives, waits for each modal message box to become the active modal window, records

@@ -105,6 +105,8 @@ private slots:
     void an_open_without_a_backup_is_asked_data();
     void an_open_without_a_backup_is_asked();
     void an_open_whose_data_files_cannot_be_written_says_so();
+    void saving_asks_about_payslips_out_of_date_data();
+    void saving_asks_about_payslips_out_of_date();
     void closing_discards_the_dialog();
     void the_file_menu();
 };
@@ -411,15 +413,17 @@ void FilesTest::save_then_open_gives_back_everything() {
     std::filesystem::create_directory(folder.file("files"));
     const payslip_workspace saved = varied_workspace();  // locked, with every field its own
     {
-        message_box_answerer boxes({QMessageBox::Ok});
+        // Its totals are not those of its amounts: saved as it stands when the user says so.
+        message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
         const auto w = start_at(folder);
         w->show_workspace(saved);
         QCOMPARE(shown(*w), dump(saved));
         files& d = save_as(*w, QStringLiteral("2010-3.dat"));
-        QCOMPARE(boxes.seen().size(), std::size_t(1));
-        QCOMPARE(boxes.seen()[0].title, QStringLiteral("確認"));
-        QCOMPARE(boxes.seen()[0].text, saved_text);
-        QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes.seen().size(), std::size_t(2));
+        QVERIFY(boxes.seen()[0].text.contains(QStringLiteral("このまま保存しますか？")));
+        QCOMPARE(boxes.seen()[1].title, QStringLiteral("確認"));
+        QCOMPARE(boxes.seen()[1].text, saved_text);
+        QCOMPARE(boxes.seen()[1].icon, QMessageBox::Warning);
         QCOMPARE(file_list(d), QStringList{"2010-3.dat"});
         QCOMPARE(file_bytes(folder.file("files") / "2010-3.dat"), payslip_bytes(saved));
         QCOMPARE(shown(*w), dump(saved));  // saving changes nothing on screen
@@ -487,14 +491,14 @@ void FilesTest::save_then_open_gives_back_everything() {
 void FilesTest::a_saved_file_is_the_two_data_files_of_the_same_moment() {
     program_folder folder;
     std::filesystem::create_directory(folder.file("files"));
-    message_box_answerer boxes({QMessageBox::Ok});
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});  // saved out of date
     const auto w = start_at(folder);
     w->show_workspace(varied_workspace());
     w->Text3[9]->setText(QStringLiteral("250000"));
     w->Combo3[2]->setCurrentIndex(4);
     w->Combo1->setCurrentIndex(1);
     save_as(*w, QStringLiteral("x.dat"));
-    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QCOMPARE(boxes.seen().size(), std::size_t(2));
     QTest::mouseClick(w->Command5, Qt::LeftButton);  // 確定 writes the two data files now
     const std::string saved = file_bytes(folder.file("files") / "x.dat");
     QCOMPARE(saved, file_bytes(folder.file("jyoho.dat")) + file_bytes(folder.file("settei.dat")));
@@ -837,6 +841,61 @@ void FilesTest::an_open_whose_data_files_cannot_be_written_says_so() {
     QCOMPARE(shown(*w), dump(varied_workspace()));  // opened, and on screen to be saved again
     QCOMPARE(file_bytes(folder.file("jyoho.dat")), old_texts);
     QCOMPARE(file_bytes(folder.file("settei.dat")), settings_bytes(varied_workspace()));
+}
+
+void FilesTest::saving_asks_about_payslips_out_of_date_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("typed");  // an amount typed into the middle payslip, not calculated
+    QTest::addColumn<bool>("go_on");
+    QTest::newRow("上書き、いいえ") << "2010-3.dat" << true << false;
+    QTest::newRow("上書き、はい") << "2010-3.dat" << true << true;
+    QTest::newRow("新しい名前、いいえ") << "2010-4.dat" << true << false;
+    QTest::newRow("計算済みなら尋ねない") << "2010-4.dat" << false << true;
+}
+
+// Asked after the name is checked and before an overwrite is: answered いいえ, every file stays
+// byte for byte; answered はい, the save goes on as it always has.
+void FilesTest::saving_asks_about_payslips_out_of_date() {
+    QFETCH(QString, name);
+    QFETCH(bool, typed);
+    QFETCH(bool, go_on);
+    program_folder folder;
+    const auto payslips = folder.file("files");
+    std::filesystem::create_directory(payslips);
+    write_bytes(payslips / "2010-3.dat", "last month");
+    write_bytes(payslips / "2010-3.bak", "the month before");
+    const bool exists = name == QStringLiteral("2010-3.dat");
+
+    std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ok};
+    if (exists) answers.insert(answers.begin(), QMessageBox::Yes);  // overwrite
+    if (typed) answers.insert(answers.begin(), go_on ? QMessageBox::Yes : QMessageBox::No);
+    message_box_answerer boxes(answers);
+    const auto w = start_at(folder);
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);  // the left payslip calculated
+    if (typed) w->Text3[9]->setText(QStringLiteral("250000"));
+    const auto on_disk = folder_contents(folder.path());
+    save_as(*w, name);
+
+    if (typed) {
+        QVERIFY(!boxes.seen().empty());
+        const seen_box& q = boxes.seen()[0];
+        QCOMPARE(q.title, QStringLiteral("注意"));
+        QCOMPARE(q.text, QStringLiteral("中の明細は計算し直していません。\n合計や差引支給額が、"
+                                        "いまの金額や設定と合っていません。\nこのまま保存しますか"
+                                        "？\n（「いいえ」で止めて、「計算」を押してからやり直せ"
+                                        "ます。）"));
+        QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(q.default_button, QMessageBox::No);
+    }
+    if (!go_on) {
+        QCOMPARE(boxes.seen().size(), std::size_t(1));
+        QCOMPARE(folder_contents(folder.path()), on_disk);
+        return;
+    }
+    QCOMPARE(boxes.seen().size(), answers.size());
+    QCOMPARE(boxes.seen().back().text, saved_text);
+    QCOMPARE(file_bytes(payslips / name.toStdString()), payslip_bytes(w->read_boxes()));
+    if (exists) QCOMPARE(file_bytes(payslips / "2010-3.bak"), std::string("last month"));
 }
 
 void FilesTest::closing_discards_the_dialog() {

@@ -78,10 +78,16 @@ void Form1LookTest::figures_show_whole() {
                             .arg(b->fontMetrics().horizontalAdvance(figure))
                             .arg(text_room(b))));
     QCOMPARE(b->font().pointSizeF() < usual.pointSizeF(), smaller);
-    QCOMPARE(b->toolTip(), smaller ? figure : QString());
+    // A total set by hand is out of date, which its tooltip tells first; the whole figure follows.
+    const auto figure_tip = [b] {
+        QStringList lines = b->toolTip().split(u'\n');
+        lines.removeAll(QStringLiteral("計算し直していません"));
+        return lines.join(u'\n');
+    };
+    QCOMPARE(figure_tip(), smaller ? figure : QString());
     b->setText(QStringLiteral("1"));  // back to the usual font and no tooltip
     QCOMPARE(b->font(), usual);
-    QCOMPARE(b->toolTip(), QString());
+    QCOMPARE(figure_tip(), QString());
 }
 
 // A caption too small for its text loses the edges of its glyphs: no glyph may touch a

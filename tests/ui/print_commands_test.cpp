@@ -16,6 +16,7 @@
 #include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/program_folder.h"
+#include "ui/form2.h"
 #include "ui/form3.h"
 
 namespace {
@@ -118,6 +119,17 @@ void fill(Form1& w) {
 
 QMessageBox::StandardButton answer_of(bool yes) { return yes ? QMessageBox::Yes : QMessageBox::No; }
 
+// The question before payslips out of date are handed over, naming them ("中の明細",
+// "左の明細と右の明細") and asking `question` ("このまま印刷しますか？").
+QString out_of_date_question(const QString& names, const QString& question) {
+    return names +
+           QStringLiteral(
+               "は計算し直していません。\n合計や差引支給額が、いまの金額や設定と合って"
+               "いません。\n") +
+           question +
+           QStringLiteral("\n（「いいえ」で止めて、「計算」を押してからやり直せます。）");
+}
+
 }  // namespace
 
 class PrintCommandsTest : public QObject {
@@ -139,6 +151,8 @@ private slots:
     void print_buttons_keep_the_layout_and_the_screen_print_closes_it();
     void a_name_without_an_extension_gets_pdf();
     void a_pdf_that_cannot_be_written_is_told();
+    void out_of_date_payslips_are_asked_about_first_data();
+    void out_of_date_payslips_are_asked_about_first();
 
 private:
     std::unique_ptr<temp_folder> home_;
@@ -214,18 +228,25 @@ void PrintCommandsTest::without_a_printer_the_page_can_be_kept_as_pdf() {
         asked << path;
         return written;
     };
-    message_box_answerer boxes({QMessageBox::Ok, answer_of(keep)});
+    // fill() leaves every payslip out of date: each print but the screen's asks first.
+    const bool asks = button != QStringLiteral("Command3");
+    std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ok, answer_of(keep)};
+    if (asks) answers.insert(answers.begin(), QMessageBox::Yes);
+    message_box_answerer boxes(answers);
     auto* pressed = w->findChild<QPushButton*>(button);
     QVERIFY(pressed);
     QTest::mouseClick(pressed, Qt::LeftButton);
 
-    QCOMPARE(boxes.seen().size(), std::size_t(2));
-    const seen_box& notice = boxes.seen()[0];
+    QCOMPARE(boxes.seen().size(), answers.size());
+    if (asks)
+        QVERIFY2(boxes.seen()[0].text.contains(QStringLiteral("計算し直していません")),
+                 qPrintable(boxes.seen()[0].text));
+    const seen_box& notice = boxes.seen()[asks ? 1 : 0];
     QCOMPARE(notice.title, QStringLiteral("注意"));
     QCOMPARE(notice.text, QStringLiteral("プリンターの準備をして下さい。"));
     QCOMPARE(notice.icon, QMessageBox::Warning);
     QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    const seen_box& offer = boxes.seen()[1];
+    const seen_box& offer = boxes.seen()[asks ? 2 : 1];
     QCOMPARE(offer.title, QStringLiteral("注意"));
     QVERIFY2(
         offer.text.startsWith(QStringLiteral("印刷できませんでした。\nプリンターが見つかりません")),
@@ -314,11 +335,13 @@ void PrintCommandsTest::export_writes_the_page_without_a_notice() {
         asked << path;
         return written;
     };
-    message_box_answerer boxes;
+    // Every payslip is out of date: answered Yes, each export goes on.
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes});
     QAction* action = pdf_action(*w, item);
     QVERIFY(action);
     action->trigger();
-    QVERIFY(boxes.seen().empty());
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QVERIFY(boxes.seen()[0].text.contains(QStringLiteral("このままPDFに書き出しますか？")));
     QCOMPARE(asked, QStringList{documents_ + u'/' + proposed});
     const QString text = page_text(written);
     for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
@@ -333,6 +356,7 @@ void PrintCommandsTest::export_writes_the_page_without_a_notice() {
     action->trigger();
     QCOMPARE(asked.size(), 2);
     QVERIFY(out.names().empty());
+    QCOMPARE(boxes.seen().size(), std::size_t(2));
 }
 
 // On paper "中印刷" puts the middle payslip where the left one stands on the full page, and
@@ -400,9 +424,11 @@ void PrintCommandsTest::a_single_payslip_pdf_is_a_page_of_its_own() {
     fill(*w);
     const QString written = QString::fromStdString((out / "slip.pdf").string());
     w->ask_pdf_path = [&](const QString&) { return written; };
-    message_box_answerer boxes;
+    // The totals filled in above were never worked out: the one question is answered Yes.
+    message_box_answerer boxes({QMessageBox::Yes});
     pdf_action(*w, item)->trigger();
-    QVERIFY(boxes.seen().empty());
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QVERIFY(boxes.seen()[0].text.contains(QStringLiteral("このままPDFに書き出しますか？")));
 
     const QSizeF size = page_size(written);
     QVERIFY2(about(size, slip_page), qPrintable(described(size) + u'\n' + pdf_info(written)));
@@ -582,6 +608,115 @@ void PrintCommandsTest::a_pdf_that_cannot_be_written_is_told() {
         qPrintable(boxes.seen()[0].text));
     QVERIFY(boxes.seen()[0].text.contains(missing));
     QVERIFY(out.names().empty());
+}
+
+void PrintCommandsTest::out_of_date_payslips_are_asked_about_first_data() {
+    QTest::addColumn<QString>("command");   // a button, or an item of PDFに書き出す
+    QTest::addColumn<QString>("typed");     // the payslips with an amount typed, not calculated
+    QTest::addColumn<bool>("go_on");        // the answer to the question
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    const QString print = QStringLiteral("このまま印刷しますか？");
+    const QString pdf = QStringLiteral("このままPDFに書き出しますか？");
+    const QString middle = QStringLiteral("中の明細");
+    QTest::newRow("全部印刷、いいえ") << "Command4(0)"
+                                      << "中" << false << out_of_date_question(middle, print);
+    QTest::newRow("全部印刷、はい") << "Command4(0)"
+                                    << "中" << true << out_of_date_question(middle, print);
+    QTest::newRow("全部印刷、左と右")
+        << "Command4(0)"
+        << "左右" << false << out_of_date_question(QStringLiteral("左の明細と右の明細"), print);
+    QTest::newRow("全部印刷、三つとも")
+        << "Command4(0)"
+        << "左中右" << true
+        << out_of_date_question(QStringLiteral("左の明細、中の明細と右の明細"), print);
+    QTest::newRow("左印刷、中だけが古い") << "Command4(1)"
+                                          << "中" << true << "";
+    QTest::newRow("中印刷、いいえ") << "Command4(2)"
+                                    << "中" << false << out_of_date_question(middle, print);
+    QTest::newRow("中印刷、はい") << "Command4(2)"
+                                  << "中" << true << out_of_date_question(middle, print);
+    QTest::newRow("右印刷、いいえ")
+        << "Command4(3)"
+        << "右" << false << out_of_date_question(QStringLiteral("右の明細"), print);
+    QTest::newRow("画面印刷は尋ねない") << "Command3"
+                                        << "左中右" << true << "";
+    QTest::newRow("PDF 全部、いいえ") << "全部"
+                                      << "中" << false << out_of_date_question(middle, pdf);
+    QTest::newRow("PDF 全部、はい") << "全部"
+                                    << "中" << true << out_of_date_question(middle, pdf);
+    QTest::newRow("PDF 左、中だけが古い") << "左"
+                                          << "中" << true << "";
+    QTest::newRow("PDF 中、いいえ") << "中"
+                                    << "中" << false << out_of_date_question(middle, pdf);
+    QTest::newRow("PDF 右、はい") << "右"
+                                  << "右" << true
+                                  << out_of_date_question(QStringLiteral("右の明細"), pdf);
+    QTest::newRow("PDF 画面、いいえ")
+        << "画面"
+        << "左" << false << out_of_date_question(QStringLiteral("左の明細"), pdf);
+}
+
+// Answered いいえ, nothing is printed or written and no window closes; answered はい, the
+// command goes on as it always has: the printer notice, or the PDF file.
+void PrintCommandsTest::out_of_date_payslips_are_asked_about_first() {
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(bool, go_on);
+    QFETCH(QString, question);
+    program_folder folder;
+    temp_folder out;
+    const auto w = start(folder);
+    const std::array<QLineEdit*, 3> base_pay{w->Text3[0], w->Text3[9], w->Text3[10]};
+    for (int p = 0; p < 3; ++p)
+        if (typed.contains(QStringLiteral("左中右")[p]))
+            base_pay[p]->setText(QStringLiteral("1000"));
+    QStringList asked;
+    const QString written = QString::fromStdString((out / "page.pdf").string());
+    w->ask_pdf_path = [&](const QString& path) {
+        asked << path;
+        return written;
+    };
+    QTest::mouseClick(w->Command8[1], Qt::LeftButton);  // the settings dialog is open
+    QVERIFY(shown_window<Form2>(*w));
+
+    const bool asks = !question.isEmpty();
+    const bool button = command.startsWith(QStringLiteral("Command"));
+    // The question, then a print's notice and its offer of a PDF file (declined).
+    std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ok, QMessageBox::No};
+    if (asks) answers.insert(answers.begin(), answer_of(go_on));
+    message_box_answerer boxes(answers);
+    if (button)
+        QTest::mouseClick(w->findChild<QPushButton*>(command), Qt::LeftButton);
+    else
+        pdf_action(*w, command)->trigger();
+
+    if (asks) {
+        QVERIFY(!boxes.seen().empty());
+        const seen_box& q = boxes.seen()[0];
+        QCOMPARE(q.title, QStringLiteral("注意"));
+        QCOMPARE(q.text, question);
+        QCOMPARE(q.icon, QMessageBox::Warning);
+        QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(q.default_button, QMessageBox::No);
+    }
+    if (!go_on) {
+        QCOMPARE(boxes.seen().size(), std::size_t(1));  // no notice, no offer
+        QVERIFY(asked.isEmpty());
+        QVERIFY(out.names().empty());
+        QVERIFY(shown_window<Form2>(*w));  // stopped before anything closed
+        return;
+    }
+    const std::size_t after = asks ? 1 : 0;
+    if (button) {
+        QCOMPARE(boxes.seen().size(), after + 2);
+        QCOMPARE(boxes.seen()[after].text, QStringLiteral("プリンターの準備をして下さい。"));
+        QVERIFY(boxes.seen()[after + 1].text.startsWith(QStringLiteral("印刷できませんでした。")));
+        QVERIFY(!shown_window<Form2>(*w));
+    } else {
+        QCOMPARE(boxes.seen().size(), after);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(file_bytes(out / "page.pdf").starts_with("%PDF-"));
+    }
 }
 
 QTEST_MAIN(PrintCommandsTest)

@@ -275,7 +275,7 @@ void YearsTest::a_missing_table_is_told_for_the_years_that_need_it() {
     choose(*w, "2019", 12);
     QTest::mouseClick(w->Command1[middle], Qt::LeftButton);
     QCOMPARE(boxes.seen().size(), std::size_t(1));
-    QCOMPARE(w->Text3[middle_amount]->text(), QStringLiteral("300"));
+    QCOMPARE(w->Text3[middle_amount]->text(), QStringLiteral("300000"));
 }
 
 void YearsTest::an_unusable_table_file_is_told_at_start() {
