@@ -68,6 +68,9 @@ cp "$root/data/help.dat" "$folder/help.dat"
     printf '%s\n' " 0 " " 2 " " 0 " " 1 "
 } | write_data_file "$folder/settei.dat"
 
+# The shop pays the following month, on the 25th.
+printf '%s\n' " 1 " " 25 " | write_data_file "$folder/shikyubi.dat"
+
 start_program
 measure_client_area  # the client area below the menu bar
 menu_height=$((client_y - origin_y))
@@ -159,6 +162,16 @@ notice=$(window_named 注意) && xdotool key --window "$notice" Return 2>/dev/nu
 files=$(window_named ファイル操作) || abort "no window named ファイル操作"
 shoot_window "$files" files_save
 wmctrl -c ファイル操作
+sleep 0.3
+
+# The pay-day dialog, through 設定 → 給与の支給日… (the menu after ファイル), clicked.
+xdotool windowactivate --sync "$window"
+sleep 0.5
+click_at $((origin_x + 72)) $((origin_y + menu_height / 2)) 0.8  # the menu "設定" opens
+click_at $((origin_x + 100)) $((origin_y + menu_height + 12)) 0.5  # 給与の支給日…
+pay_day=$(window_named 給与の支給日) || abort "no window named 給与の支給日"
+shoot_window "$pay_day" pay_day
+wmctrl -c 給与の支給日
 sleep 0.3
 
 wmctrl -i -c "$window"

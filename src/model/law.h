@@ -1,9 +1,12 @@
 // Which law a pay month is calculated by: the one place that turns the chosen year and month
-// (list positions) and a payslip's insurance class into a tax edition and a premium rate.
+// (list positions), the shop's pay day and a payslip's insurance class into a tax edition and a
+// premium rate.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "model/pay_day.h"
 
 // The first year of the year list: position 0 is 2009, position 18 is 2027.
 constexpr int first_list_year = 2009;
@@ -36,19 +39,27 @@ struct premium_rate {
 struct pay_law {
     tax_edition tax = tax_edition::heisei21;
     premium_rate premium;
-    // The year is later than the newest edition the program carries (2027 today): the newest is
-    // used, and the user must be told once per run.
+    // The year of payment is later than the newest edition the program carries (from 2027
+    // today): the newest is used, and the user must be told once per run.
     bool after_newest_edition = false;
-    int year = 0;  // the pay year, 0 when no year is chosen
+    int year = 0;   // the pay year, 0 when no year is chosen
+    int month = 0;  // the pay month 1..12 (January when none is chosen), 0 when no year is chosen
+    // The month the pay is handed over in, which the tax edition follows; the premium follows
+    // the pay month. 0 and 0 when no year is chosen.
+    calendar_month paid;
 
     bool operator==(const pay_law&) const = default;
 };
 
 // The law for the pay month at list positions `year_index` (0 = 2009, -1 none chosen) and
-// `month_index` (0 = January, -1 none chosen, which counts as January), for a payslip of
-// insurance class `a_b` (0 general business, anything else agriculture, forestry, sake brewing
-// and construction). No year chosen and 2009–2019 keep the program's first rules.
-[[nodiscard]] pay_law law_for(int year_index, int month_index, std::int16_t a_b);
+// `month_index` (0 = January, -1 none chosen, which counts as January), its pay handed over as
+// `paid` says, for a payslip of insurance class `a_b` (0 general business, anything else
+// agriculture, forestry, sake brewing and construction). The tax edition is the one of the year
+// of payment (pay of December 2025 handed over in January 2026: 令和8年分); the premium rate is
+// the pay month's. No year chosen keeps the program's first rules, as do a year of payment up to
+// 2019 for the tax and a pay month up to 2019 for the premium.
+[[nodiscard]] pay_law law_for(int year_index, int month_index, std::int16_t a_b,
+                              paid_in paid = paid_in::same_month);
 
 // The edition's name as the user reads it: "令和8年分".
 [[nodiscard]] std::string edition_name(tax_edition edition);
@@ -57,3 +68,8 @@ struct pay_law {
 
 // The rate as the tooltip of a premium box shows it: "雇用保険 5.5/1000 (2025年4月〜)".
 [[nodiscard]] std::string premium_text(const premium_rate& rate);
+
+// "2026年1月支給": the month of payment as a tooltip names it; empty when no year is chosen.
+[[nodiscard]] std::string paid_text(const pay_law& law);
+// "2025年12月分": the pay month as a tooltip names it; empty when no year is chosen.
+[[nodiscard]] std::string pay_month_text(const pay_law& law);

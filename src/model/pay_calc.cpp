@@ -39,22 +39,36 @@ bool read_amounts(std::array<payslip_row, row_count>& rows, std::array<float, ro
     return true;
 }
 
-// Which law gave the tax, as the tooltip of the 所得税 box shows it.
-std::string tax_law_text(const pay_law& law, bool by_table, const edition_table* table,
-                         bool by_formula, bool over_limit) {
+// The edition and the method that gave the tax: "令和8年分 月額表 甲欄".
+std::string tax_method_text(const pay_law& law, bool by_table, const edition_table* table,
+                            bool by_formula, bool over_limit) {
     if (law.tax == tax_edition::heisei21) {
         if (!by_table) return "平成21年分 電算機特例";
         return over_limit ? "月額表 gensen.csv (上限以上のため 0)" : "月額表 gensen.csv";
     }
-    std::string text = edition_name(law.tax);
-    if (!by_table)
-        text += " 電算機特例";
-    else if (by_formula && table != nullptr && !table->rows.empty())
-        text += " 月額表 甲欄 (" + grouped_number(table->rows.back().to) + "円以上の算式)";
-    else
-        text += " 月額表 甲欄";
+    const std::string edition = edition_name(law.tax);
+    if (!by_table) return edition + " 電算機特例";
+    if (by_formula && table != nullptr && !table->rows.empty())
+        return edition + " 月額表 甲欄 (" + grouped_number(table->rows.back().to) + "円以上の算式)";
+    return edition + " 月額表 甲欄";
+}
+
+// Which law gave the tax, as the tooltip of the 所得税 box shows it: the edition and method, the
+// month of payment, and whether the newest edition stood in for a later year's.
+std::string tax_law_text(const pay_law& law, bool by_table, const edition_table* table,
+                         bool by_formula, bool over_limit) {
+    std::string text = tax_method_text(law, by_table, table, by_formula, over_limit);
+    if (const std::string paid = paid_text(law); !paid.empty()) text += " (" + paid + ")";
     if (law.after_newest_edition)
-        text += " (" + std::to_string(law.year) + "年は最新の" + edition_name(law.tax) + "で計算)";
+        text +=
+            " (" + std::to_string(law.paid.year) + "年は最新の" + edition_name(law.tax) + "で計算)";
+    return text;
+}
+
+// Which rate gave the premium, as the tooltip of the 雇用保険料 box shows it.
+std::string premium_law_text(const pay_law& law) {
+    std::string text = premium_text(law.premium);
+    if (law.year != 0) text += " (" + pay_month_text(law) + "、" + paid_text(law) + ")";
     return text;
 }
 
@@ -134,7 +148,7 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
     calculation_result result;
     result.slip = slip;
     result.fuyo = slip.dependents_index < 0 ? 0.0f : static_cast<float>(slip.dependents_index);
-    result.law = law_for(month.year_index, month.month_index, a_b);
+    result.law = law_for(month.year_index, month.month_index, a_b, month.paid);
     const pay_law& law = result.law;
     const bool first_rules = law.tax == tax_edition::heisei21;
     const edition_table* table = table_of(law.tax, tables);
@@ -184,7 +198,7 @@ calculation_result calculate_payslip(const payslip& slip, pay_month month, std::
         out.deductions[0].amount = number_text(tax.tax, 15);  // a tax of 0 shows "0"
         result.tax_law = tax_law_text(law, tax_by_table, table, tax.by_formula, tax.over_limit);
     }
-    if (write_premium) result.premium_law = premium_text(law.premium);
+    if (write_premium) result.premium_law = premium_law_text(law);
 
     write_totals(out);
     result.slip = std::move(out);

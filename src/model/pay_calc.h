@@ -33,8 +33,9 @@ struct calculation_result {
     // The law the calculation went by (with table_unavailable: the law whose table is missing).
     pay_law law;
     // Which law gave the figure the calculation wrote into deduction row 1 (所得税) and row 2
-    // (雇用保険料), as the user reads it ("令和8年分 電算機特例", "雇用保険 5.5/1000
-    // (2025年4月〜)"); empty when that row was not written.
+    // (雇用保険料), as the user reads it, with the month of payment (and for the premium the pay
+    // month) when a year is chosen: "令和8年分 電算機特例 (2026年1月支給)", "雇用保険 5.5/1000
+    // (2025年4月〜) (2025年12月分、2026年1月支給)"; empty when that row was not written.
     std::string tax_law;
     std::string premium_law;
 
@@ -44,10 +45,12 @@ struct calculation_result {
     std::array<std::array<unread_text, row_count>, 2> unread;
 };
 
-// The chosen year and month: list positions, -1 when none is chosen.
+// The chosen year and month (list positions, -1 when none is chosen), and when the shop hands
+// over that month's pay.
 struct pay_month {
     int year_index = -1;
     int month_index = -1;
+    paid_in paid = paid_in::same_month;
 
     bool operator==(const pay_month&) const = default;
 };
@@ -60,10 +63,11 @@ struct pay_tables {
 };
 
 // Calculates one payslip for the pay month `month` with its own employment-insurance class and
-// income-tax method, by the law law_for() gives. No year chosen and 2009–2019 are calculated
-// exactly as the program always has (the overload below). From 2020 the tax and premium follow
-// the edition and rate in force, in whole yen and sen; an amount from largest_exact_amount on
-// then changes nothing (amount_out_of_range), and a calculation that needs the edition's table
+// income-tax method, by the law law_for() gives: the tax by the edition of the year of payment,
+// the premium by the pay month. No year chosen and 2009–2019 (paid up to December 2019) are
+// calculated exactly as the program always has (the overload below). From 2020 the tax and premium
+// follow the edition and rate in force, in whole yen and sen; an amount from largest_exact_amount
+// on then changes nothing (amount_out_of_range), and a calculation that needs the edition's table
 // when it could not be loaded changes nothing (table_unavailable, with `law` naming the edition).
 [[nodiscard]] calculation_result calculate_payslip(const payslip& slip, pay_month month,
                                                    std::int16_t a_b, std::int16_t jido_hyo,

@@ -2,20 +2,19 @@
 #include "storage/program_files.h"
 
 #include "storage/safe_file.h"
+#include "storage/field_file.h"
+#include "storage/pay_day_file.h"
 #include "storage/settings_file.h"
 #include "storage/tax_table_file.h"
 #include "storage/workspace_file.h"
 
 namespace {
 
-// One data file kept between runs: read over `base`, or set aside when it cannot be read.
-// Returns the file's values, or nullopt when there is none or it was set aside.
-std::optional<payslip_workspace> restore(
-    const std::filesystem::path& file, const char* fresh_start,
-    result<std::optional<payslip_workspace>> (*load)(const std::filesystem::path&,
-                                                     const payslip_workspace&),
-    const payslip_workspace& base, std::vector<std::string>& notes) {
-    result<std::optional<payslip_workspace>> read = load(file, base);
+// One data file kept between runs, as `read` found it: its values, or nullopt when there is no
+// file or it could not be read; then it is set aside and the note says so.
+template <class T>
+std::optional<T> restore(const std::filesystem::path& file, const char* fresh_start,
+                         result<std::optional<T>> read, std::vector<std::string>& notes) {
     if (read) return std::move(read).value();
 
     std::string note = file_name(file) + " を読み込めませんでした。\n" + read.detail() + "\n";
@@ -82,15 +81,27 @@ start_files load_program_files(const program_places& places) {
     }
 
     // Settings first: classes, methods, remembered flags, the lock and the dependents.
-    if (auto settings = restore(places.data / "settei.dat", "初期の設定", load_settings,
-                                files.workspace, files.notes))
+    const std::filesystem::path settings_file = places.data / "settei.dat";
+    if (auto settings = restore(settings_file, "初期の設定",
+                                load_settings(settings_file, files.workspace), files.notes))
         files.workspace = std::move(*settings);
     // Then the texts, the year and the month, over the settings just read.
-    if (auto texts = restore(places.data / "jyoho.dat", "初期の内容", load_workspace,
-                             files.workspace, files.notes)) {
+    const std::filesystem::path texts_file = places.data / "jyoho.dat";
+    if (auto texts = restore(texts_file, "初期の内容", load_workspace(texts_file, files.workspace),
+                             files.notes)) {
         files.workspace = std::move(*texts);
         files.texts_read = true;
     }
     copy_memory_to_row_flags(files.workspace);
+    // The shop's pay day; a shop that pays the following month must hear where to choose it again.
+    const std::filesystem::path pay_day_file = places.data / pay_day_file_name;
+    const std::size_t notes_before = files.notes.size();
+    if (auto day = restore(pay_day_file, "給与の支給日を当月とする設定", load_pay_day(pay_day_file),
+                           files.notes))
+        files.day = *day;
+    else if (files.notes.size() > notes_before)
+        files.notes.back() +=
+            "\n翌月に支給しているときは、メニューの「設定」→「給与の支給日…」で"
+            "選び直してください。";
     return files;
 }

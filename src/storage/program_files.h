@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/pay_calc.h"
+#include "model/pay_day.h"
 #include "model/payslip.h"
 #include "model/tax.h"
 #include "storage/edition_files.h"
@@ -34,13 +35,15 @@ struct start_files : program_tables {
     // True when jyoho.dat was read; otherwise the year and month boxes show their first-start
     // texts with no entry chosen.
     bool texts_read = false;
+    // The shop's pay day from shikyubi.dat, or 当月 when there is none.
+    pay_day day;
     std::vector<std::string> notes;  // Japanese, one message box each, in this order
 };
 
 // Reads gensen.csv, then the tables of the editions from 2020, from `places.shipped`, then
-// settei.dat, then jyoho.dat from `places.data`. An edition's file that is there but cannot be used
-// is told, naming it; a missing one is not (a calculation that needs it says so). A missing
-// settings or workspace file is a first start. A file that cannot be read is moved aside
+// settei.dat, jyoho.dat and shikyubi.dat from `places.data`. An edition's file that is there but
+// cannot be used is told, naming it; a missing one is not (a calculation that needs it says so). A
+// missing settings or workspace file is a first start. A file that cannot be read is moved aside
 // (jyoho.dat.bad1, …) so that no later save overwrites what it holds, that file's defaults apply,
 // and a note says which file, why, and where it went. Never fails: the program always starts.
 [[nodiscard]] start_files load_program_files(const program_places& places);

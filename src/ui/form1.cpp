@@ -18,6 +18,7 @@
 #include "ui/form4.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
+#include "ui/pay_day_dialog.h"
 #include "ui/text.h"
 
 namespace {
@@ -42,6 +43,7 @@ void Form1::start_up() {
     dis = 0;
     start_files loaded = load_program_files(program_places{folder_, shipped_folder_});
     tables_ = std::move(static_cast<program_tables&>(loaded));
+    pay_day_ = loaded.day;
     for (const std::string& note : loaded.notes) start_notes_ << to_qstring(note);
     find_rescued_months();
     show_workspace(loaded.workspace);
@@ -106,6 +108,10 @@ void Form1::close_files() {
     if (files_) files_->close();
 }
 
+void Form1::close_pay_day_dialog() {
+    if (pay_day_dialog_) pay_day_dialog_->close();
+}
+
 void Form1::on_Command5_clicked()  // 確定
 {
     close_form2();
@@ -139,6 +145,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     close_form3();
     close_form4();
     close_files();
+    close_pay_day_dialog();
 }
 
 // --- item flags and the item lock ---
@@ -167,7 +174,7 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
     close_form2();
     const payslip_workspace ws = read_boxes();
     const calculation_result result = calculate_payslip(
-        ws.payslips[index], pay_month{ws.period.year_index, ws.period.month_index},
+        ws.payslips[index], pay_month{ws.period.year_index, ws.period.month_index, pay_day_.month},
         a_b(workspace_, index), jido_hyo(workspace_, index), calculation_tables(tables_));
     switch (result.note) {
         case calc_note::table_unavailable:
@@ -205,16 +212,24 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
         tell_newest_edition(result.law);
 }
 
-// Once per run, after the figures of a year later than the newest edition are on screen.
+// Once per run, after the figures of pay handed over in a year later than the newest edition are
+// on screen. Pay handed over the month after names both months.
 void Form1::tell_newest_edition(const pay_law& law) {
     if (told_newest_edition_) return;
     told_newest_edition_ = true;
+    const QString pay = law.paid == calendar_month{law.year, law.month}
+                            ? QStringLiteral("%1年の給与").arg(law.year)
+                            : QStringLiteral("%1年%2月に支給する給与（%3年%4月分）")
+                                  .arg(law.paid.year)
+                                  .arg(law.paid.month)
+                                  .arg(law.year)
+                                  .arg(law.month);
     warn(this, QStringLiteral("注意"),
-         QStringLiteral("%1年の給与は、このプログラムが持ついちばん新しい定めで計算します。\n"
+         QStringLiteral("%1は、このプログラムが持ついちばん新しい定めで計算します。\n"
                         "所得税: %2（%3年1月から）の電算機特例と税額表\n"
                         "雇用保険料: %4年%5月からの料率\n"
                         "その後に法令が改められていないか、確かめてください。")
-             .arg(law.year)
+             .arg(pay)
              .arg(to_qstring(edition_name(law.tax)))
              .arg(edition_first_year(law.tax))
              .arg(law.premium.from_year)

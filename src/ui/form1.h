@@ -15,6 +15,7 @@
 
 #include "model/law.h"
 #include "model/pay_calc.h"
+#include "model/pay_day.h"
 #include "model/payslip.h"
 #include "model/print_texts.h"
 #include "model/result.h"
@@ -33,6 +34,7 @@ class QPushButton;
 class QStyle;
 class Form4;
 class files;
+class pay_day_dialog;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -116,6 +118,10 @@ public:
     void files_open_show();
     // The menu "ファイル" of the menu bar, made on first use.
     QMenu* file_menu();
+    // The menu "設定" of the menu bar, beside ファイル: 給与の支給日….
+    QMenu* settings_menu() const { return settings_menu_; }
+    // The shop's pay day, as read at start or last chosen.
+    [[nodiscard]] const pay_day& shop_pay_day() const { return pay_day_; }
     // The clock the payslip files take today's date and time from; tests set a fixed one.
     void set_clock(std::function<QDateTime()> now);
     // The session is ending (a termination signal): saves what was typed as closing does, but
@@ -173,6 +179,7 @@ private:
     void close_form3();  // the print layout
     void close_form4();  // the help window
     void close_files();  // the payslip file dialog
+    void close_pay_day_dialog();
 
     // The payslip files (form1_files.cpp).
     void build_menu();
@@ -213,6 +220,10 @@ private:
     void on_Command8_clicked(int index);
     void on_Command10_clicked();
     void store_setting(int payslip, Form2::setting which, std::int16_t k);
+    // The menu 設定 and its dialog 給与の支給日 (form1_settings_help.cpp).
+    void build_settings_menu();
+    void pay_day_show();
+    void store_pay_day(const pay_day& day);
     void on_Check1_clicked(int index);
     void on_Check2_clicked(int index);
     void on_Check4_clicked();
@@ -225,6 +236,7 @@ private:
     // chosen entries and the flag boxes' working states live in the boxes.
     payslip_workspace workspace_;
     program_tables tables_;  // the monthly tax tables, or the files that could not be used
+    pay_day pay_day_;        // the shop's pay day (shikyubi.dat): 当月 unless chosen otherwise
     // The user has been told, in this run, that a year after the newest edition is calculated
     // by the newest one.
     bool told_newest_edition_ = false;
@@ -247,11 +259,13 @@ private:
     std::array<QString, 2> unchosen_text_;
 
     // The secondary windows, each created on first use, parented to this window.
-    QPointer<Form2> form2_;  // settings dialog
-    QPointer<Form3> form3_;  // print layout, never shown
-    QPointer<Form4> form4_;  // help window
-    QPointer<files> files_;  // payslip file dialog
+    QPointer<Form2> form2_;                    // settings dialog
+    QPointer<Form3> form3_;                    // print layout, never shown
+    QPointer<Form4> form4_;                    // help window
+    QPointer<files> files_;                    // payslip file dialog
+    QPointer<pay_day_dialog> pay_day_dialog_;  // 給与の支給日
 
     QMenu* file_menu_ = nullptr;
+    QMenu* settings_menu_ = nullptr;
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
 };

@@ -143,6 +143,7 @@ Form1::Form1(program_places places, QWidget* parent)
     for (int p = 0; p < payslip_count; ++p) build_panel(p);
     build_bottom_bar();
     build_menu();
+    build_settings_menu();
     ask_pdf_path = [this](const QString& proposed) {
         return ask_pdf_path_in_dialog(this, proposed);
     };

@@ -1,14 +1,19 @@
-// The main window's side of the settings dialog and the help window: opening, switching and
-// closing them, storing what the dialog reports, and opening the user's manual.
+// The main window's side of the settings dialog, the pay-day dialog and the help window: opening,
+// switching and closing them, storing what the dialogs report, and opening the user's manual.
+#include <QAction>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "storage/help_file.h"
+#include "storage/pay_day_file.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/form4.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
+#include "ui/pay_day_dialog.h"
 #include "ui/text.h"
 
 // --- the settings dialog ---
@@ -33,6 +38,30 @@ void Form1::store_setting(int payslip, Form2::setting which, std::int16_t k) {
     (which == Form2::setting::a_b ? a_b(workspace_, payslip) : jido_hyo(workspace_, payslip)) = k;
     show_out_of_date(payslip);
     warn_unsaved(save_settings_file());
+}
+
+// --- the shop's pay day ---
+
+// 設定 → 給与の支給日…, after the menu ファイル.
+void Form1::build_settings_menu() {
+    settings_menu_ = menuBar()->addMenu(QStringLiteral("設定"));
+    QAction* pay_day_action = settings_menu_->addAction(QStringLiteral("給与の支給日…"));
+    connect(pay_day_action, &QAction::triggered, this, [this] { pay_day_show(); });
+}
+
+void Form1::pay_day_show() {
+    if (!pay_day_dialog_)
+        pay_day_dialog_ =
+            new pay_day_dialog([this](const pay_day& day) { store_pay_day(day); }, this);
+    pay_day_dialog_->show_pay_day(pay_day_);
+    show_in_front(pay_day_dialog_);
+}
+
+// A choice is stored at once, as a settings choice is: the record, then shikyubi.dat. The figures
+// on screen stay as they were calculated until 計算 is pressed again.
+void Form1::store_pay_day(const pay_day& day) {
+    pay_day_ = day;
+    warn_unsaved(save_pay_day(folder_ / pay_day_file_name, day));
 }
 
 // --- help and the manual ---

@@ -59,6 +59,74 @@ TEST(law_for, picks_the_edition_and_the_rate_of_the_pay_month) {
     }
 }
 
+// The tax edition follows the month the pay is handed over in; the premium follows the pay month.
+TEST(law_for, the_tax_follows_the_month_of_payment_and_the_premium_the_pay_month) {
+    constexpr auto old = premium_rounding::truncate;
+    constexpr auto law = premium_rounding::fifty_sen;
+    constexpr auto same = paid_in::same_month, next = paid_in::next_month;
+    struct row {
+        int y, m;  // the pay month; m 0 when none is chosen
+        paid_in paid;
+        std::int16_t a_b;
+        tax_edition tax;
+        int tenths_per_mille;
+        premium_rounding rounding;
+        calendar_month paid_month;
+        bool after_newest;
+    };
+    const row rows[] = {
+        // December 2019: paid the month after, the 令和2年分 tax; the premium stays the first
+        // rules' of a 2019 pay month.
+        {2019, 12, same, general, tax_edition::heisei21, 40, old, {2019, 12}, false},
+        {2019, 12, next, general, tax_edition::reiwa2, 40, old, {2020, 1}, false},
+        {2019, 12, next, construction, tax_edition::reiwa2, 50, old, {2020, 1}, false},
+        {2019, 11, next, general, tax_edition::heisei21, 40, old, {2019, 12}, false},
+        // December 2025: paid in January 2026, the 令和8年分 tax; fiscal 2025's premium.
+        {2025, 12, same, general, tax_edition::reiwa2, 55, law, {2025, 12}, false},
+        {2025, 12, next, general, tax_edition::reiwa8, 55, law, {2026, 1}, false},
+        {2025, 11, next, general, tax_edition::reiwa2, 55, law, {2025, 12}, false},
+        // March's pay handed over in April keeps March's rate: the fiscal year of the pay month.
+        {2025, 3, same, general, tax_edition::reiwa2, 60, law, {2025, 3}, false},
+        {2025, 3, next, general, tax_edition::reiwa2, 60, law, {2025, 4}, false},
+        {2025, 4, next, general, tax_edition::reiwa2, 55, law, {2025, 5}, false},
+        {2026, 3, same, general, tax_edition::reiwa8, 55, law, {2026, 3}, false},
+        {2026, 3, next, general, tax_edition::reiwa8, 55, law, {2026, 4}, false},
+        {2026, 3, next, construction, tax_edition::reiwa8, 65, law, {2026, 4}, false},
+        {2026, 4, next, general, tax_edition::reiwa8, 50, law, {2026, 5}, false},
+        {2022, 9, next, general, tax_edition::reiwa2, 30, law, {2022, 10}, false},
+        // Paid in 2027 or later: the newest edition, and the user is told.
+        {2026, 12, same, general, tax_edition::reiwa8, 50, law, {2026, 12}, false},
+        {2026, 12, next, general, tax_edition::reiwa8, 50, law, {2027, 1}, true},
+        {2027, 12, next, construction, tax_edition::reiwa8, 60, law, {2028, 1}, true},
+        // A year with no month: January's pay, handed over in January or February of that year.
+        {2025, 0, next, general, tax_edition::reiwa2, 60, law, {2025, 2}, false},
+        {2026, 0, next, general, tax_edition::reiwa8, 55, law, {2026, 2}, false},
+        {2019, 0, next, general, tax_edition::heisei21, 40, old, {2019, 2}, false},
+        {2027, 0, next, general, tax_edition::reiwa8, 50, law, {2027, 2}, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.y << "-" << r.m << (r.paid == next ? " 翌月" : " 当月")
+                                        << " class " << r.a_b);
+        const pay_law got = law_for(r.y - 2009, r.m - 1, r.a_b, r.paid);
+        EXPECT_EQ(got.tax, r.tax);
+        EXPECT_EQ(got.premium.tenths_per_mille, r.tenths_per_mille);
+        EXPECT_EQ(got.premium.rounding, r.rounding);
+        EXPECT_EQ(got.paid, r.paid_month);
+        EXPECT_EQ(got.after_newest_edition, r.after_newest);
+    }
+    // No year chosen: the first rules whichever way the pay is handed over.
+    EXPECT_EQ(law_for(-1, 11, general, next), law_for(-1, 11, general, same));
+    EXPECT_EQ(law_for(-1, 11, general, next).tax, tax_edition::heisei21);
+}
+
+TEST(paid_text, names_the_months_only_when_a_year_is_chosen) {
+    const pay_law december = law_for(2025 - 2009, 11, general, paid_in::next_month);
+    EXPECT_EQ(paid_text(december), "2026年1月支給");
+    EXPECT_EQ(pay_month_text(december), "2025年12月分");
+    EXPECT_EQ(paid_text(law_for(-1, 11, general, paid_in::next_month)), "");
+    EXPECT_EQ(pay_month_text(law_for(-1, 11, general, paid_in::next_month)), "");
+}
+
 TEST(premium_text, names_the_rate_and_the_month_it_applies_from) {
     struct row {
         int year_index, month_index;

@@ -43,8 +43,8 @@ TEST(calculate_payslip_by_month, a_month_in_2026_by_either_method) {
         const char* tax_law;
     };
     const row rows[] = {
-        {special_rule, "7860", "290640", "令和8年分 電算機特例"},
-        {by_table, "7820", "290680", "令和8年分 月額表 甲欄"},
+        {special_rule, "7860", "290640", "令和8年分 電算機特例 (2026年12月支給)"},
+        {by_table, "7820", "290680", "令和8年分 月額表 甲欄 (2026年12月支給)"},
     };
     for (const row& r : rows) {
         const calculation_result result = calculate_payslip(
@@ -54,8 +54,80 @@ TEST(calculate_payslip_by_month, a_month_in_2026_by_either_method) {
         EXPECT_EQ(result.slip.deductions[0].amount, r.tax);
         EXPECT_EQ(result.slip.net_pay, r.net);
         EXPECT_EQ(result.tax_law, r.tax_law);
-        EXPECT_EQ(result.premium_law, "雇用保険 5/1000 (2026年4月〜)");
+        EXPECT_EQ(result.premium_law,
+                  "雇用保険 5/1000 (2026年4月〜) (2026年12月分、2026年12月支給)");
         EXPECT_FALSE(result.law.after_newest_edition);
+    }
+}
+
+// The published examples at a taxable base of 300,000 yen and no dependents: the 令和2年分 rule
+// 8,380 and table 8,420, the 令和8年分 rule 7,910 and table 7,930 (the 2009 rule: 8,210). The
+// pay is not insurable here, so that the premium takes nothing off the base.
+TEST(calculate_payslip_by_month, a_december_paid_the_month_after_takes_the_next_years_tax) {
+    const shipped tables;
+    payslip slip = earning("300000");
+    slip.earnings[0].flags[1] = 0;
+    struct row {
+        int y;
+        paid_in paid;
+        std::int16_t jido_hyo;
+        const char* tax;
+        const char* tax_law;
+    };
+    constexpr auto same = paid_in::same_month, next = paid_in::next_month;
+    const row rows[] = {
+        {2025, same, special_rule, "8380", "令和2年分 電算機特例 (2025年12月支給)"},
+        {2025, same, by_table, "8420", "令和2年分 月額表 甲欄 (2025年12月支給)"},
+        {2025, next, special_rule, "7910", "令和8年分 電算機特例 (2026年1月支給)"},
+        {2025, next, by_table, "7930", "令和8年分 月額表 甲欄 (2026年1月支給)"},
+        {2019, same, special_rule, "8210", "平成21年分 電算機特例 (2019年12月支給)"},
+        {2019, same, by_table, "8420", "月額表 gensen.csv (2019年12月支給)"},
+        {2019, next, special_rule, "8380", "令和2年分 電算機特例 (2020年1月支給)"},
+        {2019, next, by_table, "8420", "令和2年分 月額表 甲欄 (2020年1月支給)"},
+        {2026, next, special_rule, "7910",
+         "令和8年分 電算機特例 (2027年1月支給) (2027年は最新の令和8年分で計算)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.y << "-12 " << (r.paid == next ? "翌月" : "当月")
+                                        << (r.jido_hyo == by_table ? " table" : " rule"));
+        const calculation_result result = calculate_payslip(slip, {year(r.y), month(12), r.paid},
+                                                            general, r.jido_hyo, tables.all());
+        EXPECT_EQ(result.note, calc_note::none);
+        EXPECT_EQ(result.slip.deductions[0].amount, r.tax);
+        EXPECT_EQ(result.slip.deductions[1].amount, "");  // no premium: the box stays empty
+        EXPECT_EQ(result.tax_law, r.tax_law);
+    }
+}
+
+// Paid the month after, the premium is still the pay month's: December 2019 by the first rules
+// (4/1000, truncated) beside the 令和2年分 tax; March 2026 at fiscal 2025's 5.5/1000 though paid
+// in April.
+TEST(calculate_payslip_by_month, paid_the_month_after_the_premium_stays_the_pay_months) {
+    const shipped tables;
+    struct row {
+        int y, m;
+        const char* wage;
+        const char* premium;
+        const char* tax;  // by the rule, no dependents
+        const char* premium_law;
+    };
+    const row rows[] = {
+        // 300,000 x 4/1000 = 1,200; base 298,800; 令和2年分: D 96,307, K 40,000, B 162,493 at
+        // 5.105 % = 8,295.27 -> 8,300.
+        {2019, 12, "300000", "1200", "8300",
+         "雇用保険 4/1000 (2009〜2019年の計算、1円未満切り捨て) (2019年12月分、2020年1月支給)"},
+        // 300,000 x 5.5/1000 = 1,650; base 298,350; 令和8年分: D 96,172, K 48,334, B 153,844
+        // at 5.105 % = 7,853.73 -> 7,850.
+        {2026, 3, "300000", "1650", "7850",
+         "雇用保険 5.5/1000 (2025年4月〜) (2026年3月分、2026年4月支給)"},
+    };
+    for (const row& r : rows) {
+        const calculation_result result =
+            calculate_payslip(earning(r.wage), {year(r.y), month(r.m), paid_in::next_month},
+                              general, special_rule, tables.all());
+        EXPECT_EQ(result.slip.deductions[1].amount, r.premium) << r.y << "-" << r.m;
+        EXPECT_EQ(result.slip.deductions[0].amount, r.tax) << r.y << "-" << r.m;
+        EXPECT_EQ(result.premium_law, r.premium_law) << r.y << "-" << r.m;
     }
 }
 
@@ -69,19 +141,31 @@ TEST(calculate_payslip_by_month, the_premium_of_the_pay_months_fiscal_year) {
         const char* law;
     };
     const row rows[] = {
-        {2022, 9, general, "200000", "600", "雇用保険 3/1000 (2019年4月〜)"},
-        {2022, 10, general, "200000", "1000", "雇用保険 5/1000 (2022年10月〜)"},
-        {2022, 9, construction, "200000", "800", "雇用保険 4/1000 (2019年4月〜)"},
-        {2022, 10, construction, "200000", "1200", "雇用保険 6/1000 (2022年10月〜)"},
-        {2025, 3, general, "183000", "1098", "雇用保険 6/1000 (2023年4月〜)"},
-        {2025, 4, general, "183000", "1006", "雇用保険 5.5/1000 (2025年4月〜)"},
-        {2025, 4, general, "200100", "1101", "雇用保険 5.5/1000 (2025年4月〜)"},
-        {2025, 4, construction, "183000", "1189", "雇用保険 6.5/1000 (2025年4月〜)"},  // 1,189.5
-        {2026, 3, general, "183000", "1006", "雇用保険 5.5/1000 (2025年4月〜)"},
-        {2026, 4, general, "183000", "915", "雇用保険 5/1000 (2026年4月〜)"},
+        {2022, 9, general, "200000", "600",
+         "雇用保険 3/1000 (2019年4月〜) (2022年9月分、2022年9月支給)"},
+        {2022, 10, general, "200000", "1000",
+         "雇用保険 5/1000 (2022年10月〜) (2022年10月分、2022年10月支給)"},
+        {2022, 9, construction, "200000", "800",
+         "雇用保険 4/1000 (2019年4月〜) (2022年9月分、2022年9月支給)"},
+        {2022, 10, construction, "200000", "1200",
+         "雇用保険 6/1000 (2022年10月〜) (2022年10月分、2022年10月支給)"},
+        {2025, 3, general, "183000", "1098",
+         "雇用保険 6/1000 (2023年4月〜) (2025年3月分、2025年3月支給)"},
+        {2025, 4, general, "183000", "1006",
+         "雇用保険 5.5/1000 (2025年4月〜) (2025年4月分、2025年4月支給)"},
+        {2025, 4, general, "200100", "1101",
+         "雇用保険 5.5/1000 (2025年4月〜) (2025年4月分、2025年4月支給)"},
+        {2025, 4, construction, "183000", "1189",
+         "雇用保険 6.5/1000 (2025年4月〜) (2025年4月分、2025年4月支給)"},  // 1,189.5
+        {2026, 3, general, "183000", "1006",
+         "雇用保険 5.5/1000 (2025年4月〜) (2026年3月分、2026年3月支給)"},
+        {2026, 4, general, "183000", "915",
+         "雇用保険 5/1000 (2026年4月〜) (2026年4月分、2026年4月支給)"},
         // 1,300.65 and 1,200.6: more than 50 sen, raised.
-        {2026, 3, construction, "200100", "1301", "雇用保険 6.5/1000 (2025年4月〜)"},
-        {2026, 4, construction, "200100", "1201", "雇用保険 6/1000 (2026年4月〜)"},
+        {2026, 3, construction, "200100", "1301",
+         "雇用保険 6.5/1000 (2025年4月〜) (2026年3月分、2026年3月支給)"},
+        {2026, 4, construction, "200100", "1201",
+         "雇用保険 6/1000 (2026年4月〜) (2026年4月分、2026年4月支給)"},
     };
     for (const row& r : rows) {
         const calculation_result result = calculate_payslip(
@@ -107,7 +191,7 @@ TEST(calculate_payslip_by_month, the_2025_april_month_worked_through) {
     EXPECT_EQ(result.slip.deductions[0].amount, "2500");
     EXPECT_EQ(result.slip.deduction_total, "3506");
     EXPECT_EQ(result.slip.net_pay, "179494");
-    EXPECT_EQ(result.tax_law, "令和2年分 電算機特例");
+    EXPECT_EQ(result.tax_law, "令和2年分 電算機特例 (2025年4月支給)");
 }
 
 TEST(calculate_payslip_by_month, above_the_table_the_formula_rows_and_no_warning) {
@@ -120,8 +204,8 @@ TEST(calculate_payslip_by_month, above_the_table_the_formula_rows_and_no_warning
         const char* law;
     };
     const row rows[] = {
-        {2026, "59477", "令和8年分 月額表 甲欄 (740,000円以上の算式)"},
-        {2020, "61167", "令和2年分 月額表 甲欄 (740,000円以上の算式)"},
+        {2026, "59477", "令和8年分 月額表 甲欄 (740,000円以上の算式) (2026年1月支給)"},
+        {2020, "61167", "令和2年分 月額表 甲欄 (740,000円以上の算式) (2020年1月支給)"},
     };
     for (const row& r : rows) {
         const calculation_result result =
@@ -144,8 +228,9 @@ TEST(calculate_payslip_by_month, a_year_after_the_newest_edition_uses_the_newest
     EXPECT_TRUE(result.law.after_newest_edition);
     EXPECT_EQ(result.law.tax, tax_edition::reiwa8);
     EXPECT_EQ(result.slip.deductions[0].amount, "7860") << "the same as 2026";
-    EXPECT_EQ(result.tax_law, "令和8年分 電算機特例 (2027年は最新の令和8年分で計算)");
-    EXPECT_EQ(result.premium_law, "雇用保険 5/1000 (2026年4月〜)");
+    EXPECT_EQ(result.tax_law,
+              "令和8年分 電算機特例 (2027年5月支給) (2027年は最新の令和8年分で計算)");
+    EXPECT_EQ(result.premium_law, "雇用保険 5/1000 (2026年4月〜) (2027年5月分、2027年5月支給)");
 }
 
 TEST(calculate_payslip_by_month, rows_the_program_does_not_write_carry_no_law) {
@@ -364,12 +449,23 @@ TEST(calculate_payslip_by_month, the_first_rules_name_themselves) {
         {by_table, "300000", "月額表 gensen.csv"},
         {by_table, "600000", "月額表 gensen.csv (上限以上のため 0)"},
     };
-    for (int y : {-1, year(2009), year(2019)})
+    // With a year chosen, the months are named too; with none, nothing more than before.
+    struct chosen_year {
+        int y;
+        std::string paid, months;
+    };
+    const chosen_year years[] = {
+        {-1, "", ""},
+        {year(2009), " (2009年3月支給)", " (2009年3月分、2009年3月支給)"},
+        {year(2019), " (2019年3月支給)", " (2019年3月分、2019年3月支給)"},
+    };
+    for (const chosen_year& y : years)
         for (const row& r : rows) {
-            const calculation_result result = calculate_payslip(earning(r.amount), {y, month(3)},
+            const calculation_result result = calculate_payslip(earning(r.amount), {y.y, month(3)},
                                                                 general, r.jido_hyo, tables.all());
-            EXPECT_EQ(result.tax_law, r.tax_law) << y << " " << r.amount;
-            EXPECT_EQ(result.premium_law, "雇用保険 4/1000 (2009〜2019年の計算、1円未満切り捨て)");
+            EXPECT_EQ(result.tax_law, r.tax_law + y.paid) << y.y << " " << r.amount;
+            EXPECT_EQ(result.premium_law,
+                      "雇用保険 4/1000 (2009〜2019年の計算、1円未満切り捨て)" + y.months);
         }
 }
 

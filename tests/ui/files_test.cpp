@@ -928,7 +928,8 @@ void FilesTest::the_file_menu() {
     const auto w = start_at(folder);
     QMenu* menu = w->file_menu();
     QCOMPARE(menu->title(), QStringLiteral("ファイル"));
-    QCOMPARE(w->menuBar()->actions().size(), 1);
+    QCOMPARE(w->menuBar()->actions().size(), 2);  // ファイル, then 設定
+    QCOMPARE(w->menuBar()->actions().front()->menu(), menu);
     QStringList items;
     for (const QAction* a : menu->actions())
         items << (a->isSeparator() ? QStringLiteral("-")

@@ -111,26 +111,28 @@ void YearsTest::december_2026_by_the_law_in_force_data() {
     QTest::addColumn<QString>("tax_tip");
     // 300,000 taxable and insurable, no dependents. Premium of fiscal 2026; the base is what is
     // left after it: 298,500 (general) or 298,200 (construction).
-    QTest::newRow("一般の事業・特例") << 0 << 0 << "1500"
-                                      << "7860"
-                                      << "290640"
-                                      << "雇用保険 5/1000 (2026年4月〜)"
-                                      << "令和8年分 電算機特例";
-    QTest::newRow("一般の事業・税額表") << 0 << 1 << "1500"
-                                        << "7820"
-                                        << "290680"
-                                        << "雇用保険 5/1000 (2026年4月〜)"
-                                        << "令和8年分 月額表 甲欄";
+    QTest::newRow("一般の事業・特例")
+        << 0 << 0 << "1500"
+        << "7860"
+        << "290640"
+        << "雇用保険 5/1000 (2026年4月〜) (2026年12月分、2026年12月支給)"
+        << "令和8年分 電算機特例 (2026年12月支給)";
+    QTest::newRow("一般の事業・税額表")
+        << 0 << 1 << "1500"
+        << "7820"
+        << "290680"
+        << "雇用保険 5/1000 (2026年4月〜) (2026年12月分、2026年12月支給)"
+        << "令和8年分 月額表 甲欄 (2026年12月支給)";
     QTest::newRow("建設・特例") << 1 << 0 << "1800"
                                 << "7850"
                                 << "290350"
-                                << "雇用保険 6/1000 (2026年4月〜)"
-                                << "令和8年分 電算機特例";
+                                << "雇用保険 6/1000 (2026年4月〜) (2026年12月分、2026年12月支給)"
+                                << "令和8年分 電算機特例 (2026年12月支給)";
     QTest::newRow("建設・税額表") << 1 << 1 << "1800"
                                   << "7820"
                                   << "290380"
-                                  << "雇用保険 6/1000 (2026年4月〜)"
-                                  << "令和8年分 月額表 甲欄";
+                                  << "雇用保険 6/1000 (2026年4月〜) (2026年12月分、2026年12月支給)"
+                                  << "令和8年分 月額表 甲欄 (2026年12月支給)";
 }
 
 void YearsTest::december_2026_by_the_law_in_force() {
@@ -168,24 +170,27 @@ void YearsTest::the_first_rules_say_so_and_a_typed_figure_loses_its_note() {
     // 2015: the 2009 rule and 4 per 1000 truncated, as before.
     QCOMPARE(w->Text7[middle_premium]->text(), QStringLiteral("1200"));
     QCOMPARE(w->Text7[middle_tax]->text(), QStringLiteral("8120"));
-    QCOMPARE(w->Text7[middle_tax]->toolTip(), QStringLiteral("平成21年分 電算機特例"));
+    QCOMPARE(w->Text7[middle_tax]->toolTip(),
+             QStringLiteral("平成21年分 電算機特例 (2015年6月支給)"));
     QCOMPARE(w->Text7[middle_premium]->toolTip(),
-             QStringLiteral("雇用保険 4/1000 (2009〜2019年の計算、1円未満切り捨て)"));
+             QStringLiteral("雇用保険 4/1000 (2009〜2019年の計算、1円未満切り捨て) "
+                            "(2015年6月分、2015年6月支給)"));
 
     // Another year recalculated: the note follows the figure.
     choose(*w, "2025", 4);
     QTest::mouseClick(w->Command1[middle], Qt::LeftButton);
     QCOMPARE(w->Text7[middle_premium]->text(), QStringLiteral("1650"));
     QCOMPARE(w->Text7[middle_premium]->toolTip(),
-             QStringLiteral("雇用保険 5.5/1000 (2025年4月〜)"));
-    QCOMPARE(w->Text7[middle_tax]->toolTip(), QStringLiteral("令和2年分 電算機特例"));
+             QStringLiteral("雇用保険 5.5/1000 (2025年4月〜) (2025年4月分、2025年4月支給)"));
+    QCOMPARE(w->Text7[middle_tax]->toolTip(),
+             QStringLiteral("令和2年分 電算機特例 (2025年4月支給)"));
 
     // A figure typed over the tax is the user's own: no law is claimed for it.
     w->Text7[middle_tax]->setFocus();
     QTest::keyClicks(w->Text7[middle_tax], "0");
     QCOMPARE(w->Text7[middle_tax]->toolTip(), QString());
     QCOMPARE(w->Text7[middle_premium]->toolTip(),
-             QStringLiteral("雇用保険 5.5/1000 (2025年4月〜)"));
+             QStringLiteral("雇用保険 5.5/1000 (2025年4月〜) (2025年4月分、2025年4月支給)"));
 
     // Figures read back from jyoho.dat at the next start carry no note either.
     QTest::mouseClick(w->Command5, Qt::LeftButton);
@@ -206,7 +211,8 @@ void YearsTest::a_long_figure_keeps_its_whole_text_and_its_note() {
     // the whole figure, then the law.
     const QString tax = w->Text7[middle_tax]->text();
     QVERIFY2(tax.size() >= 9, qPrintable(tax));
-    QCOMPARE(w->Text7[middle_tax]->toolTip(), tax + QStringLiteral("\n令和8年分 電算機特例"));
+    QCOMPARE(w->Text7[middle_tax]->toolTip(),
+             tax + QStringLiteral("\n令和8年分 電算機特例 (2026年12月支給)"));
     QVERIFY(boxes.seen().empty());
 }
 
@@ -232,8 +238,9 @@ void YearsTest::the_newest_edition_is_told_once_per_start() {
     QCOMPARE(note.text, newest_note(2027));
     QCOMPARE(premium_while_shown, QStringLiteral("1500"));  // the figures are there to read
     QCOMPARE(w->Text7[middle_tax]->text(), QStringLiteral("7860"));
-    QCOMPARE(w->Text7[middle_tax]->toolTip(),
-             QStringLiteral("令和8年分 電算機特例 (2027年は最新の令和8年分で計算)"));
+    QCOMPARE(
+        w->Text7[middle_tax]->toolTip(),
+        QStringLiteral("令和8年分 電算機特例 (2027年5月支給) (2027年は最新の令和8年分で計算)"));
 
     // Once per start: neither the same payslip again nor another one tells it again.
     QTest::mouseClick(w->Command1[middle], Qt::LeftButton);
