@@ -3,8 +3,9 @@
 set -euo pipefail
 
 packages=(
-    # build
-    g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # build; a compiler cache, which the build uses when it is there (rebuilds after a switch of
+    # branch, the sanitizer and fuzzing builds)
+    g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
     # printing: handing a page to the print system (CUPS) and reading its answer
     libcups2-dev
     # tests: fuzzing with libFuzzer and the sanitizers' runtime
@@ -20,10 +21,12 @@ packages=(
     cups printer-driver-cups-pdf poppler-utils
 )
 
+# One question to dpkg for them all.
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
+    awk '$1 == "ii" { printf "%s ", $2 }') "
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+    [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
