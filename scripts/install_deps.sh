@@ -6,7 +6,8 @@ packages=(
     # build; a compiler cache, which the build uses when it is there (rebuilds after a switch of
     # branch, the sanitizer and fuzzing builds)
     g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
-    # printing: handing a page to the print system (CUPS) and reading its answer
+    # printing: the print system's headers to build against; its library (libcups2, which this
+    # brings along) is loaded by the program at the first print, not linked
     libcups2-dev
     # tests: fuzzing with libFuzzer and the sanitizers' runtime
     clang libclang-rt-14-dev
