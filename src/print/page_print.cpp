@@ -5,13 +5,14 @@
 #include <cups/cups.h>  // the types and declarations only: the library is loaded at the first print
 #include <dlfcn.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QWidget>
+#include <future>
 
 namespace {
 
@@ -32,8 +33,13 @@ struct print_system {
     decltype(&cupsGetNamedDest) get_named_dest = nullptr;
     decltype(&cupsFreeDests) free_dests = nullptr;
     decltype(&cupsAddOption) add_option = nullptr;
+    decltype(&cupsGetOption) get_option = nullptr;
     decltype(&cupsFreeOptions) free_options = nullptr;
-    decltype(&cupsPrintFile2) print_file = nullptr;
+    decltype(&cupsCreateJob) create_job = nullptr;
+    decltype(&cupsStartDocument) start_document = nullptr;
+    decltype(&cupsWriteRequestData) write_request_data = nullptr;
+    decltype(&cupsFinishDocument) finish_document = nullptr;
+    decltype(&cupsCancelJob2) cancel_job = nullptr;
     decltype(&cupsLastErrorString) last_error_string = nullptr;
 };
 
@@ -57,8 +63,13 @@ result<print_system> load_print_system() {
     if (find_function(library, "cupsGetNamedDest", cups.get_named_dest) &&
         find_function(library, "cupsFreeDests", cups.free_dests) &&
         find_function(library, "cupsAddOption", cups.add_option) &&
+        find_function(library, "cupsGetOption", cups.get_option) &&
         find_function(library, "cupsFreeOptions", cups.free_options) &&
-        find_function(library, "cupsPrintFile2", cups.print_file) &&
+        find_function(library, "cupsCreateJob", cups.create_job) &&
+        find_function(library, "cupsStartDocument", cups.start_document) &&
+        find_function(library, "cupsWriteRequestData", cups.write_request_data) &&
+        find_function(library, "cupsFinishDocument", cups.finish_document) &&
+        find_function(library, "cupsCancelJob2", cups.cancel_job) &&
         find_function(library, "cupsLastErrorString", cups.last_error_string))
         return cups;
     const failure why = cannot_load(dlerror());
@@ -73,31 +84,71 @@ std::string full_name(const cups_dest_t& printer) {
                             : std::string(printer.name);
 }
 
-// Makes the page and hands it to `printer` as one job, with the options the user keeps for that
-// printer and A4 paper for the page made here.
-result<int> hand_over(const print_system& cups, const cups_dest_t& printer,
-                      const printed_page& page) {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/payslip-print-XXXXXX.pdf"));
-    if (!file.open())
-        return failure{"印刷するページを一時ファイルに作れませんでした。\n" +
-                       utf8(file.errorString())};
-    if (const io_result drawn = write_page_pdf(page, file); !drawn) return drawn.why();
-    if (!file.flush()) return failure{"印刷するページを一時ファイルに書き込めませんでした。"};
+// A job the print system has accepted on the default printer, waiting for its page.
+struct open_job {
+    print_system cups;
+    std::string printer;     // the queue
+    std::string shown_name;  // with its instance
+    std::string format;      // of the document
+    int id = 0;
+};
 
+failure refused(const print_system& cups, const std::string& shown_name) {
+    return failure{"プリンター「" + shown_name + "」が印刷を受け付けませんでした（" +
+                   std::string(cups.last_error_string()) + "）。"};
+}
+
+// The document's format: raw when the user's options ask for it, their document-format, or
+// left for the print system to recognise.
+std::string document_format(const print_system& cups, int option_count, cups_option_t* options) {
+    if (cups.get_option("raw", option_count, options)) return CUPS_FORMAT_RAW;
+    const char* format = cups.get_option("document-format", option_count, options);
+    return format ? format : CUPS_FORMAT_AUTO;
+}
+
+// Loads the print system, finds the default printer (lpoptions, then the print system's) and
+// opens a job titled `title` there, with the options the user keeps for that printer and A4
+// paper for the page made here.
+result<open_job> open_job_on_default_printer(const std::string& title) {
+    const result<print_system> loaded = load_print_system();
+    if (!loaded) return loaded.why();
+    open_job job;
+    job.cups = *loaded;
+    const print_system& cups = job.cups;
+    cups_dest_t* printer = cups.get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!printer)
+        return failure{
+            "プリンターが見つかりません。既定のプリンターが設定されているか確かめてください。"};
+    job.printer = printer->name;
+    job.shown_name = full_name(*printer);
     cups_option_t* options = nullptr;
     int option_count = 0;
-    for (int i = 0; i < printer.num_options; ++i)
-        option_count = cups.add_option(printer.options[i].name, printer.options[i].value,
+    for (int i = 0; i < printer->num_options; ++i)
+        option_count = cups.add_option(printer->options[i].name, printer->options[i].value,
                                        option_count, &options);
+    cups.free_dests(1, printer);
     option_count = cups.add_option("media", "A4", option_count, &options);
-    const int job = cups.print_file(CUPS_HTTP_DEFAULT, printer.name,
-                                    QFile::encodeName(file.fileName()).constData(),
-                                    page.title.toUtf8().constData(), option_count, options);
+    job.format = document_format(cups, option_count, options);
+    job.id = cups.create_job(CUPS_HTTP_DEFAULT, job.printer.c_str(), title.c_str(), option_count,
+                             options);
     cups.free_options(option_count, options);
-    if (job == 0)
-        return failure{"プリンター「" + full_name(printer) + "」が印刷を受け付けませんでした（" +
-                       std::string(cups.last_error_string()) + "）。"};
+    if (job.id == 0) return refused(cups, job.shown_name);
     return job;
+}
+
+// Hands the page to the open job as its one document; the job is cancelled if that fails.
+result<int> send_page(const open_job& job, const QByteArray& pdf, const std::string& title) {
+    const print_system& cups = job.cups;
+    const bool sent =
+        cups.start_document(CUPS_HTTP_DEFAULT, job.printer.c_str(), job.id, title.c_str(),
+                            job.format.c_str(), 1) == HTTP_STATUS_CONTINUE &&
+        cups.write_request_data(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) ==
+            HTTP_STATUS_CONTINUE &&
+        cups.finish_document(CUPS_HTTP_DEFAULT, job.printer.c_str()) == IPP_STATUS_OK;
+    if (sent) return job.id;
+    const failure why = refused(cups, job.shown_name);
+    cups.cancel_job(CUPS_HTTP_DEFAULT, job.printer.c_str(), job.id, 0);
+    return why;
 }
 
 }  // namespace
@@ -142,14 +193,19 @@ io_result save_page_pdf(const printed_page& page, const QString& path) {
 }
 
 result<int> print_on_default_printer(const printed_page& page) {
-    const result<print_system> cups = load_print_system();
-    if (!cups) return cups.why();
-    // The default printer (lpoptions, then the print system's), with the user's options for it.
-    cups_dest_t* printer = cups->get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!printer)
-        return failure{
-            "プリンターが見つかりません。既定のプリンターが設定されているか確かめてください。"};
-    const result<int> job = hand_over(*cups, *printer, page);
-    cups->free_dests(1, printer);
-    return job;
+    // The print system is loaded, asked for the default printer and given a new job while the
+    // page is drawn here: the user waits for the longer of the two, not for both.
+    const std::string title = utf8(page.title);
+    std::future<result<open_job>> opening =
+        std::async(std::launch::async, open_job_on_default_printer, title);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    const io_result drawn = write_page_pdf(page, pdf);
+    const result<open_job> job = opening.get();
+    if (!job) return job.why();
+    if (!drawn) {
+        job->cups.cancel_job(CUPS_HTTP_DEFAULT, job->printer.c_str(), job->id, 0);
+        return drawn.why();
+    }
+    return send_page(*job, pdf.data(), title);
 }
