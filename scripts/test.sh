@@ -9,7 +9,7 @@
 #                                 and runs every test but the end-to-end and slow ones (the ctest
 #                                 labels e2e and slow); no sanitizer build, no fuzzing.
 #
-# Each stage prints how long it took.
+# Each stage prints how long it took and the processor time it used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=""
@@ -19,10 +19,21 @@ case "${1:-}" in
     *) echo "usage: bash scripts/test.sh [--quick]" >&2; exit 2 ;;
 esac
 jobs=$(nproc)
+# After each stage: its time, and the processor time of everything it ran (user and system, on
+# all cores), which depends far less than the time on what else the machine is doing.
+times_record=$(mktemp)
+trap 'rm -f "$times_record"' EXIT
 stage_start=$SECONDS
+stage_cpu=0
 stage_done() {
-    echo "--- $1: $((SECONDS - stage_start)) s"
+    local cpu
+    times >"$times_record"  # the shell's own line, then its children's: "1m2.5s 0m3.1s"
+    cpu=$(awk 'END { split($1, u, "m"); split($2, s, "m")
+                     printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_record")
+    echo "--- $1: $((SECONDS - stage_start)) s, $((cpu - stage_cpu)) s of processor time" \
+        "(load $(cut -d' ' -f1 /proc/loadavg))"
     stage_start=$SECONDS
+    stage_cpu=$cpu
 }
 
 bash scripts/install_deps.sh

@@ -83,7 +83,7 @@ start_x_session() {
         Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
-            if [[ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]] &&
+            if [[ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' \n')" == "$xvfb_pid" ]] &&
                 xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 display=":$n"
                 break
