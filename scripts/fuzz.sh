@@ -8,6 +8,7 @@
 #   bash scripts/fuzz.sh 3600 keep  the same, then merges what it found into fuzz/corpus
 #   bash scripts/fuzz.sh 600 keep help_fuzz   one target only
 #
+# The targets run side by side, as many at a time as there are cores, each for the whole time.
 # New inputs go to build-fuzz/found/<target> unless asked to keep them. A crash, a hang (over
 # 5 s), a sanitizer report or more than 1 GB of memory fails the run; the input that did it is
 # left in build-fuzz/artifacts/. Each target's last lines (runs, coverage) are printed.
@@ -23,16 +24,31 @@ only=${3:-}
 cmake --build build-fuzz
 
 mkdir -p build-fuzz/artifacts
-status=0
+# One target: replays its corpus, then explores; its output goes to build-fuzz/<target>.log.
+fuzz_target() {
+    local target=$1 corpus=$2
+    local found=build-fuzz/found/$target
+    mkdir -p "$found"
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
+        "$found" "$corpus" >"build-fuzz/$target.log" 2>&1
+}
+
+targets=()
+declare -A pids=()
 for corpus in fuzz/corpus/*/; do
     target=$(basename "$corpus")
     [[ -z "$only" || "$target" == "$only" ]] || continue
-    found=build-fuzz/found/$target
-    mkdir -p "$found"
+    while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+    fuzz_target "$target" "$corpus" &
+    pids[$target]=$!
+    targets+=("$target")
+done
+
+status=0
+for target in "${targets[@]}"; do
     log=build-fuzz/$target.log
-    if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
-        "$found" "$corpus" >"$log" 2>&1; then
+    if ! wait "${pids[$target]}"; then
         echo "FAIL: $target (see $log and build-fuzz/artifacts/)"
         tail -30 "$log"
         status=1
@@ -42,7 +58,8 @@ for corpus in fuzz/corpus/*/; do
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
     echo "PASS: $target, $runs runs in ${seconds} s, $cov"
     if [[ "$keep" == keep ]]; then
-        "build-fuzz/fuzz/$target" -merge=1 "$corpus" "$found" >/dev/null 2>&1
+        "build-fuzz/fuzz/$target" -merge=1 "fuzz/corpus/$target/" "build-fuzz/found/$target" \
+            >/dev/null 2>&1
     fi
 done
 exit $status

@@ -3,9 +3,11 @@
 set -euo pipefail
 
 packages=(
-    # build
-    g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-    # printing: handing a page to the print system (CUPS) and reading its answer
+    # build; a compiler cache, which the build uses when it is there (rebuilds after a switch of
+    # branch, the sanitizer and fuzzing builds)
+    g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
+    # printing: the print system's headers to build against; its library (libcups2, which this
+    # brings along) is loaded by the program at the first print, not linked
     libcups2-dev
     # tests: fuzzing with libFuzzer and the sanitizers' runtime
     clang libclang-rt-14-dev
@@ -24,10 +26,12 @@ packages=(
     librsvg2-bin dpkg-dev desktop-file-utils appstream lintian xclip
 )
 
+# One question to dpkg for them all.
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
+    awk '$1 == "ii" { printf "%s ", $2 }') "
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+    [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -40,10 +40,8 @@ for tool in pdfinfo pdftotext pdftoppm convert; do
 done
 start_print_system || abort "the print system could not start"
 pass "print system with the cups-pdf queue PDF as the default printer ($CUPS_SERVER)"
-# A home of the test's own: no printer defaults of the user's (~/.cups) reach the program, and
-# the save dialog opens there.
-export HOME="$work/home"
-mkdir -p "$HOME"
+# The test's own home (x_session.sh): no printer defaults of the user's (~/.cups) reach the
+# program, and the save dialog opens there.
 
 # A month in the workspace file: names, amounts and totals as the boxes will hold them; no year
 # or month chosen and the period of a first start. The totals are not the sums of the amounts:

@@ -9,6 +9,7 @@
 # which set `program` and `artefacts`), then start_x_session. It sets:
 #   work     a temporary folder, removed at the end
 #   folder   the program folder: $work/program, holding payslip and gensen.csv
+#   HOME     $work/home, empty
 #   DISPLAY  the X server
 # Set `screen_size` (for example 1366x768) before start_x_session for a screen other than the
 # default 1280x1024, and `openbox_config` to the path of an rc.xml of the window manager's own
@@ -68,22 +69,26 @@ start_x_session() {
     trap x_session_cleanup EXIT
     trap 'exit 1' INT TERM
     folder="$work/program"
-    mkdir -p "$folder" "$work/runtime"
+    mkdir -p "$folder" "$work/runtime" "$work/home"
     chmod 700 "$work/runtime"
+    # A home of the test's own: no settings of the user's or of another test running beside it
+    # (the file dialogs keep theirs there) reach the program.
+    export HOME="$work/home"
     cp "$program" "$folder/payslip"
     cp "$data_dir/gensen.csv" "$folder/gensen.csv"
 
+    # Tests run side by side, each with its own server: the display is ours only once its lock
+    # file names our server (Xvfb takes the lock before it listens, and gives up when another
+    # server holds it).
     local display="" n
     for n in 90 91 92 93 94 95 96 97 98 99; do
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
         Xvfb ":$n" -nolisten tcp -screen 0 "${screen_size:-1280x1024}x24" -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                # Another test may have taken the display a moment earlier: then the answer
-                # came from its server, and ours has given up. Only our own server will do.
-                sleep 0.3
-                kill -0 "$xvfb_pid" 2>/dev/null && display=":$n"
+            if [[ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' \n')" == "$xvfb_pid" ]] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                display=":$n"
                 break
             fi
             kill -0 "$xvfb_pid" 2>/dev/null || break

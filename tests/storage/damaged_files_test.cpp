@@ -67,10 +67,12 @@ void start_with(const std::string& name, const std::string& damaged, const std::
         open_as_payslip_file(damaged, what, count);
         return;
     }
+    // The other file whole, as a save writes it, but written as plain bytes: thousands of
+    // starts that only read need no flush to disk before each.
     program_folder folder;
-    ASSERT_TRUE(save_version(folder.path(), 1));
     const std::string other = name == "jyoho.dat" ? "settei.dat" : "jyoho.dat";
-    const std::string other_bytes = file_bytes(folder.file(other));
+    const std::string other_bytes = version_bytes(other, 1);
+    write_bytes(folder.file(other), other_bytes);
     write_bytes(folder.file(name), damaged);
 
     const start_files files = load_program_files(folder.path());
