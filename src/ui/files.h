@@ -46,6 +46,8 @@ struct files_host {
     std::function<io_result(const payslip_workspace&)> show_opened;
     // The user's clock, for the names of the copies kept before an open.
     std::function<QDateTime()> now;
+    // The workspace file: the copies kept before an open are no more open than it is.
+    std::filesystem::path workspace_file;
 };
 
 class files : public QWidget {

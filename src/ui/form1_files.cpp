@@ -78,6 +78,7 @@ files* Form1::prepare_files() {
             return filesave();
         };
         host.now = [this] { return now_(); };
+        host.workspace_file = folder_ / "jyoho.dat";
         files_ = new files(folder_ / "files", std::move(host), this);
     }
     return files_;
