@@ -478,7 +478,10 @@ void FaultsTest::a_failed_copy_before_an_open_is_asked() {
     w->set_clock([] { return QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)); });
     w->Text1[0]->setText(QStringLiteral("今月"));
 
-    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":2010-03-15_093005.dat.new:" + error), 1);
+    ::setenv("PAYSLIP_FAULT",
+             qPrintable(step + ":" + temporary_of(QStringLiteral("2010-03-15_093005.dat")) + ":" +
+                        error),
+             1);
     w->files_open_show();  // asks first, then stores the workspace in the data files
     const auto before = folder_contents(folder.path());
     files& d = *dialog_of(*w);
