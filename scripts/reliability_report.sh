@@ -37,6 +37,10 @@ out=docs/RELIABILITY.md
     echo "preload library \`tests/faults/fault_shim.c\`, folders read-only or full on a tmpfs),"
     echo "\`tests/storage/killed_save_test.cpp\` (SIGKILL at varied moments while saving),"
     echo "\`tests/storage/damaged_files_test.cpp\` (every length and every byte),"
+    echo "\`tests/storage/strange_files_test.cpp\` (every reader given a sparse 100 GB file, a file a"
+    echo "byte over its limit, a named pipe, a link to /dev/zero, a folder, a socket),"
+    echo "\`tests/storage/save_paths_test.cpp\` (every save, done and failing at each step, beside a"
+    echo "user's files named as temporary files once were),"
     echo "\`tests/ui/bad_input_test.cpp\` (texts typed and pasted into the boxes). Shutdown signals and"
     echo "a second copy are checked end to end by \`tests/e2e/session_test.sh\`."
     echo
@@ -52,10 +56,11 @@ out=docs/RELIABILITY.md
         [[ -e "$log" ]] || continue
         target=$(basename "$log" .log)
         case $target in
-            field_reader_fuzz) what="the field reader, any mix of reads" ;;
+            field_reader_fuzz) what="the field reader, any mix of reads; a text stored with stand-ins and read back; a quoted value's length" ;;
             data_files_fuzz) what="jyoho.dat, settei.dat and payslip files, with a write-and-read-back check" ;;
             tables_fuzz) what="gensen.csv and the tables and formula rows from 2020" ;;
             help_fuzz) what="help.dat" ;;
+            file_kinds_fuzz) what="what stands at a data file's name (a file about its size limit, sparse, a pipe, a folder, a device, a dangling link), read by each reader and at start" ;;
             *) what="" ;;
         esac
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -8,6 +8,7 @@
 #include "model/number_text.h"
 #include "storage/field_file.h"
 #include "storage/safe_file.h"
+#include "storage/tax_table_file.h"
 
 namespace {
 
@@ -19,17 +20,14 @@ struct csv_line {
     std::vector<std::string_view> fields;
 };
 
-// The lines of a file that hold something, split at commas. A line end is LF with or without CR;
+// The lines of a file that hold something, split at commas. A line end is CR LF, LF or a lone CR;
 // a last line without one counts too; lines of blanks only are passed over.
 std::vector<csv_line> lines_of(std::string_view bytes) {
     std::vector<csv_line> lines;
     int number = 0;
     while (!bytes.empty()) {
         ++number;
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = take_line(bytes);
         if (trimmed(line, " \t").empty()) continue;
         csv_line l{number, {}};
         for (std::size_t start = 0;;) {
@@ -187,13 +185,13 @@ result<edition_table> load_both(const std::filesystem::path& table_file,
                                 const std::filesystem::path& over_file,
                                 std::filesystem::path& failed) {
     failed = table_file;
-    result<field_reader> table_bytes = open_field_file(table_file);
+    result<field_reader> table_bytes = open_field_file(table_file, largest_table_file);
     if (!table_bytes) return table_bytes.why();
     result<std::vector<edition_row>> rows = read_edition_rows(table_bytes->bytes);
     if (!rows) return failure{about_file(table_file, rows.detail())};
 
     failed = over_file;
-    result<field_reader> over_bytes = open_field_file(over_file);
+    result<field_reader> over_bytes = open_field_file(over_file, largest_table_file);
     if (!over_bytes) return over_bytes.why();
     result<std::vector<formula_row>> over = read_formula_rows(over_bytes->bytes);
     if (!over) return failure{about_file(over_file, over.detail())};

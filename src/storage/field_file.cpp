@@ -38,14 +38,22 @@ std::string refused_text(const field_writer& w, std::string_view text) {
     std::string s = "（";
     if (!w.what.empty()) s += w.what + ": ";
     s += "「";
-    s += text;
+    s += shortened(text);
     s += "」）";
     return s;
 }
 
 void put(field_writer& w, std::string_view bytes) {
     w.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    w.written += bytes.size();
     if (!w.out) fail(w, "書き込みに失敗しました");
+}
+
+// Whether the writer puts `utf8` in quotes: the reader would split a text at a comma and drop its
+// leading blanks, and would take a leading double quote as the start of a quoted field.
+bool needs_quotes(std::string_view utf8) {
+    return utf8.find(',') != std::string_view::npos ||
+           (!utf8.empty() && (utf8.front() == ' ' || utf8.front() == '"'));
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -135,9 +143,38 @@ result<raw_field> next_field(field_reader& r, field_kind kind) {
 
 std::string line_text(int line) { return std::to_string(line) + " 行目: "; }
 
+std::string shortened(std::string_view utf8) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == longest_quote) return std::string(utf8.substr(0, i)) + "…";
+    }
+    return std::string(utf8);
+}
+
+std::string quoted_text(std::string_view utf8) { return "（「" + shortened(utf8) + "」）"; }
+
 std::string quoted_field(std::string_view sjis) {
-    const std::optional<std::string> text = from_shift_jis(sjis);
-    return text ? "（「" + *text + "」）" : std::string();
+    // A long field is cut before it is converted: the start is all a message shows. The cut is
+    // moved back to a character's first byte, which in Shift_JIS cannot be told from inside,
+    // so a cut that leaves a lead byte alone drops that byte.
+    constexpr std::size_t enough = longest_quote * 2 + 2;
+    std::string_view start = sjis.substr(0, enough + 1);
+    std::optional<std::string> text = from_shift_jis(start);
+    if (!text && start.size() > enough) text = from_shift_jis(start.substr(0, start.size() - 1));
+    if (!text) return std::string();
+    return quoted_text(*text);
+}
+
+std::string_view take_line(std::string_view& bytes) {
+    const std::size_t end = bytes.find_first_of("\r\n");
+    const std::string_view line = bytes.substr(0, end);
+    if (end == std::string_view::npos)
+        bytes = {};
+    else
+        bytes.remove_prefix(
+            end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1));
+    return line;
 }
 
 std::string too_few_values(int total, int read) {
@@ -171,10 +208,7 @@ void write_text(field_writer& w, std::string_view utf8) {
         fail(w, "改行は保存できません" + refused_text(w, utf8));
         return;
     }
-    // The reader would split a text at a comma and drop its leading blanks, and would take a
-    // leading double quote as the start of a quoted field: such texts go in quotes.
-    const bool quoted = utf8.find(',') != std::string_view::npos ||
-                        (!utf8.empty() && (utf8.front() == ' ' || utf8.front() == '"'));
+    const bool quoted = needs_quotes(utf8);
     if (quoted && utf8.find('"') != std::string_view::npos) {
         fail(w, "「\"」は、「,」を含む文字や空白か「\"」で始まる文字の中では保存できません" +
                     refused_text(w, utf8));
@@ -203,14 +237,33 @@ void write_text(field_writer& w, std::string_view utf8) {
     put(w, line);
 }
 
+std::string storable_text(std::string_view utf8) {
+    std::string text = replace_unstorable(utf8, [](std::string_view c) {
+        const std::string_view lookalike = storable_lookalike(c);
+        return std::string(lookalike.empty() ? stand_in : lookalike);
+    });
+    std::string kept;
+    kept.reserve(text.size());
+    const bool quoted = needs_quotes(text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one
+        if (c == '\r' || c == '\n' || (quoted && c == '"'))
+            kept += stand_in;
+        else
+            kept += c;
+    }
+    return kept;
+}
+
 field_reader reader_of_bytes(std::string bytes) {
     field_reader r;
     r.bytes = std::move(bytes);
     return r;
 }
 
-result<field_reader> open_field_file(const std::filesystem::path& file) {
-    result<std::string> bytes = read_whole_file(file);
+result<field_reader> open_field_file(const std::filesystem::path& file, std::size_t largest) {
+    result<std::string> bytes = read_whole_file(file, largest);
     if (!bytes) return bytes.why();
     return reader_of_bytes(std::move(bytes).value());
 }
@@ -292,8 +345,14 @@ bool at_end(const field_reader& r) {
 }
 
 io_result expect_one_value_a_line(std::string_view bytes) {
+    // The line end of the file is its first one. In a file of CR LFs the last byte may be a lone
+    // CR or LF: a file cut inside its last CR LF is whole.
     const std::size_t first_end = bytes.find_first_of("\r\n");
-    const bool crlf = first_end != std::string_view::npos && bytes[first_end] == '\r';
+    const auto crlf_at = [&](std::size_t end) {
+        return bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    };
+    const bool crlf = first_end != std::string_view::npos && crlf_at(first_end);
+    const char lone = first_end != std::string_view::npos && !crlf ? bytes[first_end] : '\0';
     int line = 1;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find_first_of("\r\n", start);
@@ -309,10 +368,10 @@ io_result expect_one_value_a_line(std::string_view bytes) {
                 return failure{line_text(line) + "一行に二つ以上の値があります"};
         }
         if (end == std::string_view::npos) break;
-        const bool is_crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        const bool is_crlf = crlf_at(end);
         const bool last_byte = end + 1 == bytes.size();
-        if (is_crlf != crlf && !(crlf && last_byte))  // a file cut inside its last CR LF is whole
-            return failure{line_text(line) + "改行の形がほかの行と違います"};
+        const bool same = crlf ? is_crlf || last_byte : !is_crlf && bytes[end] == lone;
+        if (!same) return failure{line_text(line) + "改行の形がほかの行と違います"};
         start = end + (is_crlf ? 2 : 1);
         ++line;
     }

@@ -1,8 +1,10 @@
 // Field files: one value per line, CR LF line ends, Shift_JIS text. The writer puts integers as
 // sign position, digits and a trailing blank; texts as they are, quoted only when the reader
-// would otherwise split or change them. The reader returns fields in file order.
+// would otherwise split or change them. The reader returns fields in file order. Also the forms
+// in which messages quote a value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,7 @@ struct field_writer {
     io_result status{};
     // Names the value being written, for the user's message ("中の明細の氏名"); may be empty.
     std::string what{};
+    std::size_t written = 0;  // bytes put on `out` so far
 };
 
 // Writes " 12 \r\n" / "-1 \r\n".
@@ -28,6 +31,21 @@ void write_integer(field_writer& w, std::int16_t value);
 // Writes the text in Shift_JIS and CR LF. A text with a character that Shift_JIS cannot hold,
 // a line break, or a double quote where the text would need quotes fails the writer.
 void write_text(field_writer& w, std::string_view utf8);
+
+// The text as the writer can store it: each character Shift_JIS cannot hold becomes its storable
+// lookalike (〜 becomes ～) or, when it has none, the stand-in 〓; so do a line break and bytes
+// that are not UTF-8, and a double quote where the text needs quotes. A storable text comes back
+// as it is.
+[[nodiscard]] std::string storable_text(std::string_view utf8);
+// The stand-in for a character that cannot be stored.
+inline constexpr std::string_view stand_in = "〓";
+
+// A text that had to be stored otherwise than typed (see storable_text), for the user to hear of.
+struct replaced_text {
+    std::string where;   // the box: "左の明細の氏名"
+    std::string typed;   // as it was typed, UTF-8
+    std::string stored;  // as the file holds it
+};
 
 // Reads the fields of a whole file held in memory. After a failed read every later read fails
 // with the same reason, so a reader of many values may check once at the end.
@@ -39,8 +57,10 @@ struct field_reader {
 };
 
 [[nodiscard]] field_reader reader_of_bytes(std::string bytes);
-// Fails when the file is missing ("help.dat が見つかりません") or cannot be read.
-[[nodiscard]] result<field_reader> open_field_file(const std::filesystem::path& file);
+// Fails when the file is missing ("help.dat が見つかりません") or cannot be read, and when it is
+// not a regular file of at most `largest` bytes (see read_whole_file).
+[[nodiscard]] result<field_reader> open_field_file(const std::filesystem::path& file,
+                                                   std::size_t largest);
 
 // Each read fails when no field is left or the field does not hold what is asked for, naming the
 // line and why. An empty line read as a number gives 0; an empty field between commas, or one
@@ -51,9 +71,10 @@ struct field_reader {
 // True when no field is left.
 [[nodiscard]] bool at_end(const field_reader& r);
 // Fails when a file that the program writes one value a line does not look like one, naming the
-// line: a line that holds two values (a comma outside quotes), or a line end unlike the others (a
-// lone CR, or a lone LF among CR LFs). A damaged byte that splits or joins lines shows this way,
-// even where the values that moved along are empty.
+// line: a line that holds two values (a comma outside quotes), or a line end unlike the first
+// one (CR LF, LF or CR: a file of any one of them throughout is read; a lone CR or LF among
+// CR LFs is not). A damaged byte that splits or joins lines shows this way, even where the values
+// that moved along are empty.
 [[nodiscard]] io_result expect_one_value_a_line(std::string_view bytes);
 // Fails when anything but blanks and empty lines follows the `values` values a file holds, naming
 // the line: a value too many means every value after a damaged spot moved along by one.
@@ -62,9 +83,19 @@ struct field_reader {
 // The start of a message about one line of a file: "12 行目: ".
 [[nodiscard]] std::string line_text(int line);
 
-// A field as the user would recognise it in a message: "（「山田」）"; nothing when its bytes are
-// not Shift_JIS text.
+// The first line of `bytes` without its line end (CR LF, LF or a lone CR), taken off `bytes`;
+// the last line may have none. For the tables read line by line.
+[[nodiscard]] std::string_view take_line(std::string_view& bytes);
+
+// The longest a value is quoted in a message, in characters: a longer one shows its start and …
+inline constexpr std::size_t longest_quote = 40;
+// A UTF-8 text as a message quotes it: whole, or its first longest_quote characters and "…".
+[[nodiscard]] std::string shortened(std::string_view utf8);
+// A field as the user would recognise it in a message: "（「山田」）", shortened; nothing when its
+// bytes are not Shift_JIS text.
 [[nodiscard]] std::string quoted_field(std::string_view sjis);
+// The same for a UTF-8 text: "（「山田」）", shortened.
+[[nodiscard]] std::string quoted_text(std::string_view utf8);
 // "値が足りません（90 個のうち 12 個）": a file that ended after `read` of its `total` values.
 [[nodiscard]] std::string too_few_values(int total, int read);
 
@@ -72,27 +103,28 @@ struct field_reader {
 // "jyoho.dat の 12 行目: 数値がありません".
 [[nodiscard]] std::string about_file(const std::filesystem::path& file, std::string_view detail);
 
-// Reads a data file the program keeps between runs with `read`. A missing file is no error: the
-// result holds nullopt. Any other failure names the file.
+// Reads a data file of at most `largest` bytes that the program keeps between runs with `read`. A
+// missing file is no error: the result holds nullopt. Any other failure names the file.
 template <class T>
 [[nodiscard]] result<std::optional<T>> load_field_file(
-    const std::filesystem::path& file, const std::function<result<T>(field_reader&)>& read);
+    const std::filesystem::path& file, std::size_t largest,
+    const std::function<result<T>(field_reader&)>& read);
 
 // Reads a data file the program writes one value a line and that holds `values` values, with
 // `read`, as load_field_file does; the file also fails as expect_one_value_a_line and expect_end
 // say.
 template <class T>
 [[nodiscard]] result<std::optional<T>> load_one_value_a_line(
-    const std::filesystem::path& file, int values,
+    const std::filesystem::path& file, int values, std::size_t largest,
     const std::function<result<T>(field_reader&)>& read);
 
 // --- implementation of the templates above ---
 
 template <class T>
-result<std::optional<T>> load_field_file(const std::filesystem::path& file,
+result<std::optional<T>> load_field_file(const std::filesystem::path& file, std::size_t largest,
                                          const std::function<result<T>(field_reader&)>& read) {
     if (!something_is_at(file)) return std::optional<T>();
-    result<field_reader> r = open_field_file(file);
+    result<field_reader> r = open_field_file(file, largest);
     if (!r) return r.why();
     result<T> value = read(*r);
     if (!value) return failure{about_file(file, value.detail())};
@@ -101,9 +133,9 @@ result<std::optional<T>> load_field_file(const std::filesystem::path& file,
 
 template <class T>
 result<std::optional<T>> load_one_value_a_line(
-    const std::filesystem::path& file, int values,
+    const std::filesystem::path& file, int values, std::size_t largest,
     const std::function<result<T>(field_reader&)>& read) {
-    return load_field_file<T>(file, [&](field_reader& r) -> result<T> {
+    return load_field_file<T>(file, largest, [&](field_reader& r) -> result<T> {
         if (const io_result layout = expect_one_value_a_line(r.bytes); !layout) return layout.why();
         result<T> value = read(r);
         if (!value) return value;

@@ -12,5 +12,5 @@ result<std::vector<std::string>> read_help(field_reader& r) {
 }
 
 result<std::optional<std::vector<std::string>>> load_help(const std::filesystem::path& file) {
-    return load_field_file<std::vector<std::string>>(file, read_help);
+    return load_field_file<std::vector<std::string>>(file, largest_help_file, read_help);
 }

@@ -2,6 +2,7 @@
 // program only reads it; every press of ヘルプ reads it anew.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 
 #include "model/result.h"
 #include "storage/field_file.h"
+
+// The largest help.dat that is read: 1 MB, a hundred times the one shipped.
+inline constexpr std::size_t largest_help_file = 1024 * 1024;
 
 // Every entry of `r`, read as texts until the end, in file order (UTF-8). Fails, naming the
 // line, when an entry is not Shift_JIS or a quoted entry does not close on its own line.

@@ -55,10 +55,11 @@ result<pay_day> read_pay_day(field_reader& r) {
 }
 
 io_result save_pay_day(const std::filesystem::path& file, const pay_day& day) {
-    return replace_file(file, [&](std::ostream& out) { return write_pay_day(out, day); });
+    return replace_file(file, [&](std::ostream& out) { return write_pay_day(out, day); }, {},
+                        {.largest = largest_pay_day_file});
 }
 
 result<std::optional<pay_day>> load_pay_day(const std::filesystem::path& file) {
     // A missing file is no error: 当月 applies until the user chooses; choosing creates it.
-    return load_one_value_a_line<pay_day>(file, pay_day_values, read_pay_day);
+    return load_one_value_a_line<pay_day>(file, pay_day_values, largest_pay_day_file, read_pay_day);
 }

@@ -6,11 +6,13 @@
 #include <ostream>
 
 #include "model/pay_day.h"
-#include "storage/field_file.h"
 #include "model/result.h"
+#include "storage/field_file.h"
 
 // The file's name in the data folder.
 inline constexpr const char* pay_day_file_name = "shikyubi.dat";
+// The largest shikyubi.dat that is read: two short lines take a few bytes.
+inline constexpr std::size_t largest_pay_day_file = 4 * 1024;
 
 // Writes the two values: 0 当月 or 1 翌月; the day 1..28, or 0 for 末日.
 [[nodiscard]] io_result write_pay_day(std::ostream& out, const pay_day& day);

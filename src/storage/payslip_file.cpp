@@ -3,11 +3,14 @@
 // workspace kept before a file is opened.
 #include "storage/payslip_file.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -108,7 +111,7 @@ result<int> count_payslip_values(field_reader& r) {
 }
 
 result<int> count_payslip_values(const std::filesystem::path& file) {
-    result<field_reader> r = open_field_file(file);
+    result<field_reader> r = open_field_file(file, largest_payslip_file);
     if (!r) return r.why();
     const result<int> count = count_payslip_values(*r);
     if (!count) return failure{about_file(file, count.detail())};
@@ -116,7 +119,7 @@ result<int> count_payslip_values(const std::filesystem::path& file) {
 }
 
 result<payslip_workspace> load_payslip_file(const std::filesystem::path& file) {
-    result<field_reader> r = open_field_file(file);
+    result<field_reader> r = open_field_file(file, largest_payslip_file);
     if (!r) return r.why();
     // One value a line, as the program writes it: a damaged byte that split or joined lines
     // would otherwise move values from one box to another.
@@ -147,66 +150,81 @@ io_result check_payslip_name(std::string_view name) {
 }
 
 io_result save_payslip_file(const std::filesystem::path& file, const payslip_workspace& ws,
-                            bool keep_backup) {
+                            bool keep_backup, mode_t most_open) {
     const auto write = [&](std::ostream& out) { return write_payslip_file(out, ws); };
-    if (!keep_backup) return replace_file(file, write);
+    const new_file_rules rules{largest_payslip_file, most_open};
+    if (!keep_backup) return replace_file(file, write, {}, rules);
 
     // The backup beside the file takes the old content only once the new content is safely on
-    // disk. The backup before it is first copied aside (2010-3.bak.old), so that a save failing
-    // at its very last step can put it back, and the backup is never missing, whenever the
-    // program might be stopped.
+    // disk. The backup before it is first copied aside, so that a save failing at its very last
+    // step can put it back, and the backup is never missing, whenever the program might be
+    // stopped.
     const std::filesystem::path backup = file.parent_path() / backup_name(file_name(file));
-    std::filesystem::path previous = backup;
-    previous += ".old";
-    bool copied_aside = false;     // previous holds the old backup
-    bool backup_replaced = false;  // backup holds the file's old content
+    std::optional<std::filesystem::path> previous;  // the old backup's copy aside
+    bool backup_replaced = false;                   // backup holds the file's old content
+    const auto cannot_back_up = [&](const std::string& why) {
+        return failure{"バックアップを作れなかったため、" + file_name(file) +
+                       " は元のままです。\n" + why};
+    };
     const auto make_backup = [&]() -> io_result {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return {};  // nothing to keep
         if (std::filesystem::is_regular_file(backup, ec)) {
-            const io_result aside = copy_file_safely(backup, previous);
-            if (!aside)
-                return failure{"バックアップを作れなかったため、" + file_name(file) +
-                               " は元のままです。\n" + aside.detail()};
-            copied_aside = true;
+            const result<std::filesystem::path> aside = copy_aside(backup, largest_payslip_file);
+            if (!aside) return cannot_back_up(aside.detail());
+            previous = *aside;
         }
-        const io_result copied = copy_file_safely(file, backup);
-        if (!copied)
-            return failure{"バックアップを作れなかったため、" + file_name(file) +
-                           " は元のままです。\n" + copied.detail()};
+        const io_result copied = copy_file_safely(file, backup, largest_payslip_file);
+        if (!copied) return cannot_back_up(copied.detail());
         backup_replaced = true;
         return {};
     };
-    const io_result saved = replace_file(file, write, make_backup);
+    const io_result saved = replace_file(file, write, make_backup, rules);
     if (saved || !backup_replaced) {
         // The old backup is either the one replaced or still in its place: its copy is not
-        // needed. One left behind is only a spare, overwritten by the next save.
-        if (copied_aside) ::unlink(previous.c_str());
+        // needed. One left behind by a kill is cleared as a leftover.
+        if (previous) ::unlink(previous->c_str());
         return saved;
     }
-    if (!copied_aside || ::rename(previous.c_str(), backup.c_str()) == 0) return saved;
+    if (!previous || ::rename(previous->c_str(), backup.c_str()) == 0) return saved;
     const int error = errno;
     // The file is as it was and its backup now holds the same; the backup before it is only in
-    // the copy aside, which the next save would overwrite: the user must hear where it is.
+    // the copy aside, which as a temporary file would be cleared later: it takes a name of its
+    // own (2010-3.bak.old, or 2010-3.bak.old2 ... when that is taken), never one that is taken,
+    // and the user hears where it is.
+    std::filesystem::path kept;
+    bool named = false;
+    for (int n = 1; n < 100 && !named; ++n) {
+        kept = backup;
+        kept += ".old" + (n == 1 ? std::string() : std::to_string(n));
+        named =
+            ::renameat2(AT_FDCWD, previous->c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0;
+        if (!named && errno != EEXIST) break;
+    }
+    if (!named) kept = *previous;
     return failure{saved.detail() + "\nまた、以前のバックアップを " + file_name(backup) +
                    " に戻せませんでした: " + disk_error_text(error) + "\n以前のバックアップは " +
-                   file_name(previous) +
-                   " に残っています。次に保存すると上書きされるので、残したいときは名前を変えて"
-                   "下さい。"};
+                   file_name(kept) + " に残っています。" +
+                   (named ? std::string()
+                          : std::string("この名前のままでは後で消されるので、残したいときは名前を"
+                                        "変えて下さい。"))};
 }
 
-std::filesystem::path stamped_name_in(const std::filesystem::path& folder, const local_time& now) {
+std::filesystem::path stamped_name_in(const std::filesystem::path& folder, const local_time& now,
+                                      std::string_view ending) {
     const std::string stamp = stamp_of(now);
     for (int n = 1; n < 1000; ++n) {
         std::filesystem::path candidate =
-            folder / (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".dat");
+            folder /
+            (stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + std::string(ending));
         if (!something_is_at(candidate)) return candidate;
     }
     return {};
 }
 
 result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
-                                               const payslip_workspace& ws, const local_time& now) {
+                                               const payslip_workspace& ws, const local_time& now,
+                                               mode_t most_open) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         const io_result made = create_folder(folder);
@@ -218,7 +236,7 @@ result<std::filesystem::path> keep_open_backup(const std::filesystem::path& fold
 
     // Written first, thinned after: a copy that cannot be written costs no older one. A run
     // stopped in between leaves one copy over, which the next open's thinning takes away.
-    const io_result saved = save_payslip_file(file, ws, false);
+    const io_result saved = save_payslip_file(file, ws, false, most_open);
     if (!saved) return saved.why();
     thin_open_backups(folder, file);
     return file;

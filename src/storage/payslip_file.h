@@ -3,6 +3,9 @@
 // replaced, and the copies of the workspace kept in files/backup/ before a file is opened.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -11,12 +14,16 @@
 #include "model/payslip.h"
 #include "model/result.h"
 #include "storage/field_file.h"
+#include "storage/settings_file.h"
+#include "storage/workspace_file.h"
 
 constexpr int payslip_file_values = 160;
 // The counting pass stops counting here: a file of 201 values or more counts as 201.
 constexpr int payslip_count_cap = 201;
 // How many copies of the workspace files/backup/ keeps before a file is opened.
 constexpr int kept_open_backups = 20;
+// The largest payslip file that is read or copied: a jyoho.dat and a settei.dat.
+inline constexpr std::size_t largest_payslip_file = largest_workspace_file + largest_settings_file;
 
 // A moment on the user's clock, for names made from the date and time.
 struct local_time {
@@ -57,22 +64,30 @@ struct local_time {
 // backup name beside it, just before the new content takes its place; if the backup cannot be
 // made nothing is replaced. On any failure the old file and its old backup stay byte for byte,
 // but for one case the failure then names: when the new content cannot take the file's place and
-// the old backup cannot be put back from its copy aside (2010-3.bak.old), it stays there.
+// the old backup cannot be put back from its copy aside, that copy is given the name
+// 2010-3.bak.old (2010-3.bak.old2 ... when that is taken; its temporary name when no name can be
+// given) and stays. A new file is no
+// more open than `most_open` allows (the umask applies too).
 [[nodiscard]] io_result save_payslip_file(const std::filesystem::path& file,
-                                          const payslip_workspace& ws, bool keep_backup);
+                                          const payslip_workspace& ws, bool keep_backup,
+                                          mode_t most_open = 0666);
 
-// The first of the names 2026-12-13_154501.dat, 2026-12-13_154501_2.dat ... (from `now`) that
-// nothing in `folder` has taken; empty when none is left.
+// The first of the names 2026-12-13_154501.dat, 2026-12-13_154501_2.dat ... (from `now`, with
+// `ending` in place of ".dat" when given) that nothing in `folder` has taken; empty when none is
+// left.
 [[nodiscard]] std::filesystem::path stamped_name_in(const std::filesystem::path& folder,
-                                                    const local_time& now);
+                                                    const local_time& now,
+                                                    std::string_view ending = ".dat");
 
 // Before a payslip file is opened: keeps `ws` as a payslip file in `folder` (created when
 // missing; its parent must exist), named from `now` as 2026-12-13_154501.dat, or
-// 2026-12-13_154501_2.dat and so on when that name is taken. Only once that copy is safely in
-// place, deletes the oldest such files so that the newest kept_open_backups stay, the new one
-// among them whatever its name. Only files named this way are ever deleted. Returns the new
-// file's path; fails when the folder or the file cannot be made, and then deletes nothing. A
-// failed clean-up is no failure.
+// 2026-12-13_154501_2.dat and so on when that name is taken, no more open than `most_open` (the
+// permissions of the workspace file it copies) allows. Only once that copy is safely in place,
+// deletes the oldest such files so that the newest kept_open_backups stay, the new one among
+// them whatever its name. Only files named this way are ever deleted. Returns the new file's
+// path; fails when the folder or the file cannot be made, and then deletes nothing. A failed
+// clean-up is no failure.
 [[nodiscard]] result<std::filesystem::path> keep_open_backup(const std::filesystem::path& folder,
                                                              const payslip_workspace& ws,
-                                                             const local_time& now);
+                                                             const local_time& now,
+                                                             mode_t most_open = 0666);

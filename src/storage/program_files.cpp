@@ -55,6 +55,10 @@ start_files load_program_files(const std::filesystem::path& folder) {
 
 start_files load_program_files(const program_places& places) {
     start_files files;
+    // What saves stopped half way left behind in the folders this program writes.
+    for (const std::filesystem::path& folder :
+         {places.data, places.data / "files", places.data / "files" / "backup"})
+        clear_leftovers(folder);
 
     result<tax_table> table = load_tax_table(places.shipped / "gensen.csv");
     if (table)

@@ -40,10 +40,12 @@ struct start_files : program_tables {
     std::vector<std::string> notes;  // Japanese, one message box each, in this order
 };
 
-// Reads gensen.csv, then the tables of the editions from 2020, from `places.shipped`, then
-// settei.dat, jyoho.dat and shikyubi.dat from `places.data`. An edition's file that is there but
-// cannot be used is told, naming it; a missing one is not (a calculation that needs it says so). A
-// missing settings or workspace file is a first start. A file that cannot be read is moved aside
+// Clears the leftovers of saves stopped half way (see clear_leftovers) from the data folder, its
+// payslip folder files/ and files/backup/. Reads gensen.csv, then the tables of the editions from
+// 2020, from `places.shipped`, then settei.dat, jyoho.dat and shikyubi.dat from `places.data`. An
+// edition's file that is there but cannot be used is told, naming it; a missing one is not (a
+// calculation that needs it says so). A missing settings or workspace file is a first start. A
+// file that cannot be read (or is no regular file of a sane size) is moved aside
 // (jyoho.dat.bad1, …) so that no later save overwrites what it holds, that file's defaults apply,
 // and a note says which file, why, and where it went. Never fails: the program always starts.
 [[nodiscard]] start_files load_program_files(const program_places& places);

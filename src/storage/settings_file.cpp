@@ -103,12 +103,14 @@ result<payslip_workspace> read_settings(field_reader& r, payslip_workspace base)
 }
 
 io_result save_settings(const std::filesystem::path& file, const payslip_workspace& ws) {
-    return replace_file(file, [&](std::ostream& out) { return write_settings(out, ws); });
+    return replace_file(file, [&](std::ostream& out) { return write_settings(out, ws); }, {},
+                        {largest_settings_file});
 }
 
 result<std::optional<payslip_workspace>> load_settings(const std::filesystem::path& file,
                                                        const payslip_workspace& base) {
     // A missing file is no error: the caller keeps the defaults; the first write creates the file.
     return load_one_value_a_line<payslip_workspace>(
-        file, settings_values, [&](field_reader& r) { return read_settings(r, base); });
+        file, settings_values, largest_settings_file,
+        [&](field_reader& r) { return read_settings(r, base); });
 }

@@ -2,6 +2,7 @@
 // 70 integer lines.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,9 @@
 #include "model/payslip.h"
 #include "model/result.h"
 #include "storage/field_file.h"
+
+// The largest settei.dat that is read: 70 short lines take under 1 KB.
+inline constexpr std::size_t largest_settings_file = 16 * 1024;
 
 // Writes the 70 values of `ws`: a_b1..3, jido_hyo1..3, mem flags, mem_rock, three dependents.
 [[nodiscard]] io_result write_settings(std::ostream& out, const payslip_workspace& ws);

@@ -99,6 +99,34 @@ std::optional<std::string> to_shift_jis(std::string_view utf8, std::string* bad_
     return std::nullopt;
 }
 
+std::string replace_unstorable(std::string_view utf8,
+                               const std::function<std::string(std::string_view)>& replace) {
+    if (to_shift_jis(utf8)) return std::string(utf8);
+    converter out(code_page, "UTF-8");
+    converter back("UTF-8", code_page);
+    converter check("UTF-16LE", "UTF-8");
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n =
+            std::min(utf8_length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const std::string_view one = utf8.substr(i, n);
+        if (!check.convert(one)) {  // a stray byte: only it goes, the next byte is looked at anew
+            text += replace({});
+            ++i;
+            continue;
+        }
+        const std::optional<std::string> b = out.convert(one);
+        const std::optional<std::string> c = b ? back.convert(*b) : std::nullopt;
+        if (c && *c == one)
+            text += one;
+        else
+            text += replace(one);
+        i += n;
+    }
+    return text;
+}
+
 std::optional<std::string> from_shift_jis(std::string_view sjis) {
     if (is_ascii(sjis)) return std::string(sjis);
     converter in("UTF-8", code_page);

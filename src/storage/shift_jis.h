@@ -2,6 +2,7 @@
 // character set of every data file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,3 +14,9 @@
 
 // The UTF-8 text of Shift_JIS bytes; nullopt when the bytes are not valid Shift_JIS.
 [[nodiscard]] std::optional<std::string> from_shift_jis(std::string_view sjis);
+
+// `utf8` with each character that has no Shift_JIS form of its own (as to_shift_jis counts them)
+// put as `replace` gives it; `replace` receives the character, or an empty view for a byte that
+// is no UTF-8 character. A text that can be stored comes back as it is.
+[[nodiscard]] std::string replace_unstorable(
+    std::string_view utf8, const std::function<std::string(std::string_view)>& replace);

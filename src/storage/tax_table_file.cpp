@@ -21,7 +21,7 @@ result<tax_table> read_tax_table(field_reader& r) {
 }
 
 result<tax_table> load_tax_table(const std::filesystem::path& file) {
-    result<field_reader> r = open_field_file(file);
+    result<field_reader> r = open_field_file(file, largest_table_file);
     if (!r) return r.why();
     result<tax_table> table = read_tax_table(*r);
     if (!table) return failure{about_file(file, table.detail())};

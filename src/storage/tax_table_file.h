@@ -1,11 +1,16 @@
 // gensen.csv: the monthly withholding tax table, 166 rows of 10 numbers.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "model/result.h"
 #include "model/tax.h"
 #include "storage/field_file.h"
+
+// The largest tax table file that is read, gensen.csv and the tables and formula files of the
+// editions alike: 1 MB, eighty times the largest shipped.
+inline constexpr std::size_t largest_table_file = 1024 * 1024;
 
 // The table of the first 1,660 numbers that `r` reads. Fails, naming the line, when the reader
 // ends early or a value is not a number.

@@ -1,10 +1,12 @@
 // jyoho.dat: the chosen year and month and the 88 texts of the workspace, one value a line.
 #include "storage/workspace_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
+#include "model/number_text.h"
 #include "storage/safe_file.h"
 
 namespace {
@@ -131,16 +133,73 @@ void each_text(Workspace& ws, Visit&& visit) {
 
 }  // namespace
 
+namespace {
+
+// The number of characters of a UTF-8 text.
+std::size_t characters_of(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A text cut where a session's end must make room: this many characters at most.
+constexpr std::size_t longest_cut_text = 5000;
+
+}  // namespace
+
 io_result write_workspace(std::ostream& out, const payslip_workspace& ws) {
     field_writer w{out};
     write_integer(w, ws.period.year_index);
     write_integer(w, ws.period.month_index);
+    const text_place* longest = nullptr;
+    std::size_t longest_bytes = 0, longest_characters = 0;
     each_text(ws, [&](const std::string& text, const text_place& place) {
         if (!w.status) return;
         w.what = name_of(place);
+        const std::size_t before = w.written;
         write_text(w, text);
+        if (w.written - before > longest_bytes) {
+            longest_bytes = w.written - before;
+            longest_characters = characters_of(text);
+            longest = &place;
+        }
     });
+    if (w.status && w.written > largest_workspace_file && longest)
+        return failure{"文字が多すぎて保存できません（全部で " +
+                       grouped_number(largest_workspace_file) + " バイトまで。いちばん長いのは" +
+                       name_of(*longest) + "の " + grouped_number(longest_characters) +
+                       " 文字です）"};
     return w.status;
+}
+
+std::vector<replaced_text> make_storable(payslip_workspace& ws) {
+    std::vector<replaced_text> replaced;
+    // Shift_JIS never takes more bytes than UTF-8; each value adds its line end and quotes.
+    std::size_t total = 2 * 8;
+    each_text(ws, [&](std::string& text, const text_place& place) {
+        std::string stored = storable_text(text);
+        total += stored.size() + 4;
+        if (stored == text) return;
+        replaced.push_back({name_of(place), text, stored});
+        text = std::move(stored);
+    });
+    if (total <= largest_workspace_file) return replaced;
+    // Too much for the file even so: every long text is cut, and its whole kept with the rest.
+    each_text(ws, [&](std::string& text, const text_place& place) {
+        if (characters_of(text) <= longest_cut_text) return;
+        std::size_t cut = 0;
+        for (std::size_t kept = 0; cut < text.size(); ++cut) {
+            if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) continue;
+            if (kept++ == longest_cut_text - 1) break;
+        }
+        const std::string where = name_of(place);
+        auto it = std::find_if(replaced.begin(), replaced.end(),
+                               [&](const replaced_text& r) { return r.where == where; });
+        if (it == replaced.end()) it = replaced.insert(replaced.end(), {where, text, {}});
+        text = text.substr(0, cut) + std::string(stand_in);
+        it->stored = text;
+    });
+    return replaced;
 }
 
 result<payslip_workspace> read_workspace(field_reader& r, payslip_workspace base) {
@@ -199,12 +258,14 @@ result<payslip_workspace> read_workspace(field_reader& r, payslip_workspace base
 }
 
 io_result save_workspace(const std::filesystem::path& file, const payslip_workspace& ws) {
-    return replace_file(file, [&](std::ostream& out) { return write_workspace(out, ws); });
+    return replace_file(file, [&](std::ostream& out) { return write_workspace(out, ws); }, {},
+                        {largest_workspace_file});
 }
 
 result<std::optional<payslip_workspace>> load_workspace(const std::filesystem::path& file,
                                                         const payslip_workspace& base) {
     // A missing file is no error: a first start: the workspace keeps its initial contents.
     return load_one_value_a_line<payslip_workspace>(
-        file, workspace_values, [&](field_reader& r) { return read_workspace(r, base); });
+        file, workspace_values, largest_workspace_file,
+        [&](field_reader& r) { return read_workspace(r, base); });
 }

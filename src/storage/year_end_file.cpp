@@ -100,7 +100,8 @@ std::optional<std::string> book_problem(const year_end_book& book) {
         if (auto p = entry_problem(e)) return p;
         for (std::size_t j = 0; j < i; ++j)
             if (same_employee(book.entries[j].shop, book.entries[j].employee, e.shop, e.employee))
-                return "「" + e.employee + "」（" + e.shop + "）の申告が二つあります";
+                return "「" + shortened(e.employee) + "」（" + shortened(e.shop) +
+                       "）の申告が二つあります";
     }
     return std::nullopt;
 }
@@ -156,7 +157,7 @@ result<std::int64_t> read_whole(field_reader& r, std::int64_t low, std::int64_t 
     std::string_view s = *text;
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    const std::string shown = "（「" + std::string(s) + "」）";
+    const std::string shown = quoted_text(s);
     if (s.empty()) return fail_at(r, line, what + "がありません");
     for (char c : s)
         if (c < '0' || c > '9')
@@ -296,7 +297,8 @@ result<year_end_book> read_year_end_book(field_reader& r) {
         if (!e) return e.why();
         if (find_entry(book, e->shop, e->employee))
             return fail_at(r, line,
-                           "「" + e->employee + "」（" + e->shop + "）の申告が二つあります");
+                           "「" + shortened(e->employee) + "」（" + shortened(e->shop) +
+                               "）の申告が二つあります");
         book.entries.push_back(std::move(e).value());
     }
     if (const io_result end = expect_end(r, values); !end) return end.why();
@@ -304,13 +306,14 @@ result<year_end_book> read_year_end_book(field_reader& r) {
 }
 
 io_result save_year_end_book(const std::filesystem::path& file, const year_end_book& book) {
-    return replace_file(file, [&](std::ostream& out) { return write_year_end_book(out, book); });
+    return replace_file(file, [&](std::ostream& out) { return write_year_end_book(out, book); }, {},
+                        {largest_year_end_file});
 }
 
 result<std::optional<year_end_book>> load_year_end_book(const std::filesystem::path& file,
                                                         int year) {
-    result<std::optional<year_end_book>> book =
-        load_field_file<year_end_book>(file, [](field_reader& r) -> result<year_end_book> {
+    result<std::optional<year_end_book>> book = load_field_file<year_end_book>(
+        file, largest_year_end_file, [](field_reader& r) -> result<year_end_book> {
             if (const io_result layout = expect_one_value_a_line(r.bytes); !layout)
                 return layout.why();
             return read_year_end_book(r);

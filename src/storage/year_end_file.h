@@ -3,6 +3,7 @@
 // line, CR LF, written whole or not at all.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -10,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/result.h"
 #include "model/year_end.h"
 #include "storage/field_file.h"
-#include "model/result.h"
 
 // One employee's declarations. The declarations' year is the book's.
 struct year_end_entry {
@@ -35,6 +36,10 @@ struct year_end_book {
 inline constexpr int largest_year_end_entries = 9'999;
 inline constexpr int largest_dependants = 99;
 
+// The largest year-end declarations file that is read or written: 8 MB, room for thousands of
+// employees.
+inline constexpr std::size_t largest_year_end_file = 8 * 1024 * 1024;
+
 // "nencho-2026.dat": the file of a tax year.
 [[nodiscard]] std::string year_end_file_name(int year);
 
@@ -55,6 +60,7 @@ void put_entry(year_end_book& book, year_end_entry entry);
 [[nodiscard]] result<year_end_book> read_year_end_book(field_reader& r);
 
 // Saves the book safely (a new copy renamed over the old file; a new file honours the umask).
+// Fails, writing nothing, when the file would be larger than largest_year_end_file.
 [[nodiscard]] io_result save_year_end_book(const std::filesystem::path& file,
                                            const year_end_book& book);
 // The book in `file`, or nullopt when there is no file yet. Fails, naming the file and line, as

@@ -88,10 +88,7 @@ result<std::vector<csv_row>> rows_of(std::string_view bytes, std::string_view he
     std::vector<csv_row> rows;
     bool heading_seen = false;
     for (int number = 1; !bytes.empty(); ++number) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = take_line(bytes);
         if (trimmed(line).empty()) continue;
         if (!heading_seen) {
             if (!same_heading(line, heading))
@@ -117,7 +114,7 @@ result<void> count_is(const csv_row& row, std::size_t expected) {
 // Whole yen in ASCII digits; `what` names the value in a message ("下限").
 result<std::int64_t> yen_of(const csv_row& row, std::size_t index, const char* what) {
     const std::string& field = row.fields[index];
-    const std::string shown = "（「" + field + "」）";
+    const std::string shown = quoted_text(field);
     if (field.empty()) return at(row.line, std::string(what) + "がありません");
     if (field.front() == '-' && field.size() > 1)
         return at(row.line, std::string(what) + "が負の数です" + shown);
@@ -162,7 +159,7 @@ result<int> year_of(const csv_row& row) {
     const result<std::int64_t> y = yen_of(row, 0, "年");
     if (!y) return y.why();
     if (*y < 1 || *y > 9999)
-        return at(row.line, "年が正しくありません（「" + row.fields[0] + "」）");
+        return at(row.line, "年が正しくありません" + quoted_text(row.fields[0]));
     return static_cast<int>(*y);
 }
 
@@ -307,7 +304,7 @@ result<spouse_table> read_spouse_deduction(std::string_view bytes, const year_en
         const std::string& kind = row.fields[1];
         if (kind != spouse_general_kind && kind != spouse_elderly_kind &&
             kind != spouse_special_kind)
-            return at(row.line, "控除の種類「" + kind + "」がわかりません");
+            return at(row.line, "控除の種類「" + shortened(kind) + "」がわかりません");
     }
     spouse_table table;
     result<spouse_band> general = spouse_row(*bands, spouse_general_kind, law);
@@ -396,7 +393,7 @@ namespace {
 // A file's bytes, read by `read`; the failure names the file.
 template <class T, class Read>
 result<T> load_one(const std::filesystem::path& file, Read read) {
-    result<field_reader> bytes = open_field_file(file);
+    result<field_reader> bytes = open_field_file(file, largest_year_end_table_file);
     if (!bytes) return bytes.why();
     result<T> value = read(std::string_view(bytes->bytes));
     if (!value) return failure{about_file(file, value.detail())};

@@ -5,12 +5,16 @@
 // income or is refused naming the file, the line and why.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
-#include "model/year_end.h"
 #include "model/result.h"
+#include "model/year_end.h"
+
+// The largest year-end table file that is read: 1 MB, thirty times the largest shipped.
+inline constexpr std::size_t largest_year_end_table_file = 1024 * 1024;
 
 // The folder of the tables, beside the program.
 inline constexpr const char* year_end_table_folder = "year-end";
@@ -25,7 +29,7 @@ inline constexpr const char* year_end_rates_file = "year-end-tax-rates.csv";
 // shipped one, a value too many or too few, an amount that is not whole yen in ASCII digits (at
 // most 12), a band or row that does not start where the one before it ended or whose upper end
 // is not above its lower end, and what each says below. Blank lines and blanks around values are
-// passed over; LF and CR LF both end a line; a value may be in double quotes.
+// passed over; CR LF, LF or a lone CR ends a line; a value may be in double quotes.
 
 // 別表第五: rows from law.table_from to salary_table_to, amounts never falling.
 [[nodiscard]] result<std::vector<salary_row>> read_salary_table(std::string_view bytes,

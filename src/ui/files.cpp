@@ -298,8 +298,10 @@ void files::list_files() {
         patterns << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
     }
     // Names match their pattern whatever their case (2010-3.DAT is a payslip file too).
-    const QStringList names =
+    QStringList names =
         QDir(file_path_).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // A save's temporary file is never the user's to open, whatever the pattern.
+    names.removeIf([](const QString& name) { return is_temporary_name(to_utf8(name)); });
     File1->addItems(names);
     File1->setCurrentRow(-1);
     File1->clearSelection();
@@ -411,7 +413,8 @@ void files::on_Command2_click()  // 開く
     // The workspace as it stands is kept first, so that opening never loses a month.
     const std::filesystem::path backup_folder = payslip_folder_ / "backup";
     const result<std::filesystem::path> kept =
-        keep_open_backup(backup_folder, host_.workspace(), local_time_of(host_.now()));
+        keep_open_backup(backup_folder, host_.workspace(), local_time_of(host_.now()),
+                         permissions_of(host_.workspace_file));
     if (!kept && !ask_yes_no(this, QStringLiteral("注意"),
                              QStringLiteral("開く前の内容をバックアップに残せませんでした。\n") +
                                  to_qstring(kept.detail()) +

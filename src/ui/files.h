@@ -49,6 +49,8 @@ struct files_host {
     // Asked before a save, over the dialog: false when the user would rather calculate first.
     // None set: every save goes ahead.
     std::function<bool(QWidget* dialog)> may_save;
+    // The workspace file: the copies kept before an open are no more open than it is.
+    std::filesystem::path workspace_file;
 };
 
 class files : public QWidget {

@@ -1,6 +1,8 @@
 // The main window: the pay period, three payslip panels and the command bar.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
@@ -35,6 +37,8 @@ class QStyle;
 class Form4;
 class files;
 class pay_day_dialog;
+struct local_time;
+struct replaced_text;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -126,9 +130,10 @@ public:
     void set_clock(std::function<QDateTime()> now);
     // The session is ending (a termination signal): saves what was typed as closing does, but
     // asks nothing, since nobody may be there to answer; then closes every window and ends the
-    // run. A failed save leaves the old files whole, and the month is kept instead as a payslip
-    // file in a folder of the user's (form1_session.cpp says which), said on standard error and
-    // told at the next start.
+    // run. A text the files cannot hold is stored with a stand-in (〓) and kept whole, as typed,
+    // in a text file in a folder of the user's. A failed save leaves the old files whole, and the
+    // month is kept instead as a payslip file there (form1_session.cpp says which). Each is said
+    // on standard error and told at the next start.
     void end_session();
     // The desktop session is about to log out: saves as closing does. When the save fails and
     // `may_ask()` (asked only then) lets the program ask, asks as closing does and answers false
@@ -168,9 +173,14 @@ private:
     // Closing although the data could not be saved: asks, true when the user chooses to close.
     [[nodiscard]] bool may_close_unsaved(const io_result& saved);
 
-    // A month that could not be saved as the session ended (form1_session.cpp): kept elsewhere,
-    // and told about at the next start.
-    void rescue_unsaved_month(const io_result& saved);
+    // Saving when the session ends and nobody may answer (form1_session.cpp): a text the files
+    // cannot hold is stored with stand-ins and kept whole elsewhere; a month that could not be
+    // saved is kept elsewhere; the next start tells of both.
+    void save_unattended();
+    void keep_typed_texts(const std::vector<replaced_text>& replaced, const local_time& now,
+                          mode_t most_open);
+    void rescue_unsaved_month(const io_result& saved, const payslip_workspace& ws,
+                              const local_time& now, mode_t most_open);
     void find_rescued_months();
     void forget_told_rescued_months();
 

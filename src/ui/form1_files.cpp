@@ -91,6 +91,7 @@ files* Form1::prepare_files() {
             return hand_over_as_it_stands(dialog, {0, 1, 2},
                                           QStringLiteral("このまま保存しますか？"));
         };
+        host.workspace_file = folder_ / "jyoho.dat";
         files_ = new files(folder_ / "files", std::move(host), this);
     }
     return files_;

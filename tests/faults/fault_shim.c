@@ -7,13 +7,15 @@
  *
  * step: open (opening the file for writing), write, short_write (half the bytes are written,
  * then the next write fails), fsync, close or rename (renaming the file to anything); also
- * socketpair, with an empty file name ending. The file name ending is matched against the path
- * given to open or to rename's source, for example "jyoho.dat.new". errno name: ENOSPC, EIO,
- * EACCES, EROFS, EDQUOT, EFBIG or EMFILE. Several faults, separated by ";", all apply. */
+ * socketpair, with an empty file name ending. The file name ending is matched against the end of
+ * the path given to open or to rename's source; "*" in it stands for any characters, so that
+ * "/.jyoho.dat.*.tmp" names the temporary files a save of jyoho.dat writes. errno name: ENOSPC,
+ * EIO, EACCES, EROFS, EDQUOT, EFBIG or EMFILE. Several faults, separated by ";", all apply. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -64,8 +66,9 @@ static int parse(const char* text, const char* end, struct fault* f) {
 }
 
 static int ends_with(const char* path, const char* ending) {
-    size_t p = strlen(path), e = strlen(ending);
-    return p >= e && strcmp(path + p - e, ending) == 0;
+    char pattern[sizeof((struct fault*)0)->ending + 1] = "*";
+    strcat(pattern, ending);
+    return fnmatch(pattern, path, 0) == 0;
 }
 
 /* Whether a fault asked for now is `step` on `path` (any path when NULL); sets errno when it is. */

@@ -218,7 +218,7 @@ TEST(field_reader, a_field_that_is_not_what_is_asked_for_is_an_error_naming_the_
         {"far above 16 bits", kind::integer, "99999999999999999999\r\n",
          "3 行目: 数値が扱える範囲（-32768～32767）を超えています（「99999999999999999999」）"},
         {"beyond single precision", kind::number, too_big + "\r\n",
-         "3 行目: 数値が扱える範囲を超えています（「" + too_big + "」）"},
+         "3 行目: 数値が扱える範囲を超えています（「" + too_big.substr(0, 40) + "…」）"},
         {"unterminated quote", kind::text, "\"abc\r\ndef\"\r\n", "3 行目: 「\"」が閉じていません"},
         {"invalid Shift_JIS", kind::text, "ab\xff\r\n",
          "3 行目: Shift_JIS として読めない文字があります"},
@@ -281,15 +281,122 @@ TEST(field_reader, an_empty_line_read_as_a_number_is_0_but_an_empty_field_is_not
 
 TEST(field_file, opening_a_missing_file_says_so) {
     temp_folder folder;
-    const result<field_reader> missing = open_field_file(folder / "help.dat");
+    const result<field_reader> missing = open_field_file(folder / "help.dat", 100);
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.detail(), "help.dat が見つかりません");
 
     std::filesystem::create_directory(folder / "jyoho.dat");  // there, but cannot be read
-    const result<field_reader> unreadable = open_field_file(folder / "jyoho.dat");
+    const result<field_reader> unreadable = open_field_file(folder / "jyoho.dat", 100);
     EXPECT_FALSE(unreadable.ok());
-    EXPECT_TRUE(unreadable.detail().starts_with("jyoho.dat を読み込めませんでした: "))
-        << unreadable.detail();
+    EXPECT_EQ(unreadable.detail(),
+              "jyoho.dat を読み込めませんでした: ファイルではなくフォルダです");
+
+    // The limit is the reader's: a file of just that size is read, one byte more is refused.
+    write_bytes(folder / "settei.dat", std::string(100, ' '));
+    EXPECT_TRUE(open_field_file(folder / "settei.dat", 100).ok());
+    write_bytes(folder / "settei.dat", std::string(101, ' '));
+    EXPECT_EQ(open_field_file(folder / "settei.dat", 100).detail(),
+              "settei.dat を読み込めませんでした: ファイルが大きすぎます（101 バイト。100 バイト"
+              "までです）");
+}
+
+// A file of any one kind of line end throughout is read as the program wrote it; a line end
+// unlike the first one is a sign of damage.
+TEST(field_file, one_kind_of_line_end_throughout_is_read_and_a_mix_is_refused) {
+    struct row {
+        const char* name;
+        std::string bytes;
+        const char* detail;  // empty: read
+    };
+    const row rows[] = {
+        {"CR LF", "a\r\nb\r\nc\r\n", ""},
+        {"LF", "a\nb\nc\n", ""},
+        {"CR", "a\rb\rc\r", ""},
+        {"CR, no end at the end", "a\rb\rc", ""},
+        {"CR LF cut inside its last line end", "a\r\nb\r\nc\r", ""},
+        {"a lone CR among CR LFs", "a\r\nb\rc\r\n", "2 行目: 改行の形がほかの行と違います"},
+        {"a lone LF among CR LFs", "a\r\nb\nc\r\n", "2 行目: 改行の形がほかの行と違います"},
+        {"a CR LF among CRs", "a\rb\r\nc\r", "2 行目: 改行の形がほかの行と違います"},
+        {"an LF among CRs", "a\rb\nc\r", "2 行目: 改行の形がほかの行と違います"},
+        {"a CR among LFs", "a\nb\nc\rd\n", "3 行目: 改行の形がほかの行と違います"},
+    };
+    for (const row& r : rows) {
+        const io_result layout = expect_one_value_a_line(r.bytes);
+        EXPECT_EQ(layout.detail(), r.detail) << r.name;
+        if (*r.detail != '\0') continue;
+        field_reader reader = reader_of_bytes(r.bytes);
+        EXPECT_EQ(read_text(reader), std::string("a")) << r.name;
+        EXPECT_EQ(read_text(reader), std::string("b")) << r.name;
+        EXPECT_EQ(read_text(reader), std::string("c")) << r.name;
+        EXPECT_TRUE(at_end(reader)) << r.name;
+        EXPECT_TRUE(expect_end(reader, 3).ok()) << r.name;
+        const bool ended = r.bytes.back() == '\r' || r.bytes.back() == '\n';
+        EXPECT_EQ(reader.line, ended ? 4 : 3) << r.name;
+    }
+}
+
+TEST(field_file, take_line_ends_a_line_at_cr_lf_lf_or_a_lone_cr) {
+    std::string_view bytes = "a\r\nb\nc\rd\r\n\re";
+    std::vector<std::string> lines;
+    while (!bytes.empty()) lines.emplace_back(take_line(bytes));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+// A message quotes at most longest_quote characters of a value, whatever the value holds: a 2 MB
+// value where a number belongs gives a message of one short line.
+TEST(field_file, a_message_quotes_the_start_of_a_long_value) {
+    const std::string forty(40, '9');
+    EXPECT_EQ(shortened(forty), forty);
+    EXPECT_EQ(shortened(forty + "9"), forty + "…");
+    const std::string kanji =
+        "給与明細給与明細給与明細給与明細給与明細給与明細給与明細給与明細給与明細給与明細";
+    EXPECT_EQ(shortened(kanji), kanji);  // 40 characters of 3 bytes each
+    EXPECT_EQ(shortened(kanji + "😀"), kanji + "…");
+    EXPECT_EQ(quoted_field(sjis(kanji) + "\x82\x54"), "（「" + kanji + "…」）");
+
+    const std::string huge = std::string(2'000'000, '1') + "x";
+    field_reader r = reader_of_bytes(huge + "\r\n");
+    const result<float> number = read_number(r);
+    EXPECT_EQ(number.detail(), "1 行目: 数値ではありません（「" + std::string(40, '1') + "…」）");
+
+    std::ostringstream out;
+    field_writer w{out};
+    w.what = "左の明細の氏名";
+    write_text(w, std::string(2'000'000, 'a') + "😀");
+    EXPECT_EQ(w.status.detail(),
+              "「😀」は保存できない文字です（左の明細の氏名: 「" + std::string(40, 'a') + "…」）");
+}
+
+// What a save with nobody to ask stores for a text the files cannot hold: the text with stand-ins,
+// which the writer takes and the reader gives back as stored.
+TEST(field_file, storable_text_puts_stand_ins_for_what_cannot_be_stored) {
+    struct row {
+        const char* name;
+        std::string typed;
+        std::string stored;
+    };
+    const row rows[] = {
+        {"storable", "山田　太郎", "山田　太郎"},
+        {"emoji", "山田😀", "山田〓"},
+        {"two in a row", "😀😀x", "〓〓x"},
+        {"a lookalike", "３１〜", "３１～"},
+        {"a line break", "山田\r\n太郎\n", "山田〓太郎〓"},
+        {"a quote in a text that needs quotes", "a,\"b\"", "a,〓b〓"},
+        {"a quote where none are needed", "特選\"弁当\"", "特選\"弁当\""},
+        {"a byte that is no UTF-8",
+         "a\xff"
+         "b",
+         "a〓b"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(storable_text(r.typed), r.stored) << r.name;
+        std::ostringstream out;
+        field_writer w{out};
+        write_text(w, storable_text(r.typed));
+        ASSERT_TRUE(w.status.ok()) << r.name << ": " << w.status.detail();
+        field_reader back = reader_of_bytes(out.str());
+        EXPECT_EQ(read_text(back), r.stored) << r.name;
+    }
 }
 
 }  // namespace

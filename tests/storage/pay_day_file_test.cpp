@@ -91,7 +91,7 @@ TEST(pay_day_file, a_failed_write_leaves_the_old_file_whole) {
     temp_folder dir;
     const std::filesystem::path file = dir / "shikyubi.dat";
     ASSERT_TRUE(save_pay_day(file, {paid_in::next_month, 25}).ok());
-    block(dir / "shikyubi.dat.new");
+    const blocked_saves blocked({"shikyubi.dat"});
     const io_result saved = save_pay_day(file, {paid_in::same_month, 10});
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.detail().find("shikyubi.dat"), std::string::npos) << saved.detail();

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
+#include "storage/safe_file.h"
 #include "storage/settings_file.h"
 #include "storage/workspace_file.h"
 #include "support/files.h"
@@ -188,27 +190,35 @@ TEST(payslip_file, overwriting_keeps_the_old_content_in_the_backup) {
 TEST(payslip_file, a_failed_save_leaves_the_old_file_and_its_backup_byte_for_byte) {
     struct row {
         const char* name;
-        std::function<void(const temp_folder&)> arrange;
+        std::vector<std::string> blocked;  // files whose saves fail
         std::function<void(payslip_workspace&)> type;
         const char* detail_start;
     };
     const row rows[] = {
-        {"a text Shift_JIS cannot hold", [](const temp_folder&) {},
+        {"a text Shift_JIS cannot hold",
+         {},
          [](payslip_workspace& ws) { ws.payslips[1].employee_name = "山田😀"; },
          "2010-3.dat を保存できませんでした: 「😀」は保存できない文字です（中の明細の氏名: "},
         {"the new copy cannot be written",
-         [](const temp_folder& f) { block(f / "2010-3.dat.new"); }, [](payslip_workspace&) {},
-         "2010-3.dat を保存できませんでした: 同じ名前のフォルダがあります"},
-        {"the backup cannot be written", [](const temp_folder& f) { block(f / "2010-3.bak.new"); },
+         {"2010-3.dat"},
+         [](payslip_workspace&) {},
+         "2010-3.dat を保存できませんでした: 書き込む権限がありません"},
+        {"the backup cannot be written",
+         {"2010-3.bak"},
          [](payslip_workspace&) {},
          "バックアップを作れなかったため、2010-3.dat は元のままです。\n2010-3.bak を保存できま"
-         "せんでした: 同じ名前のフォルダがあります"},
+         "せんでした: 書き込む権限がありません"},
+        {"the old backup cannot be copied aside",
+         {"2010-3.bak.old"},
+         [](payslip_workspace&) {},
+         "バックアップを作れなかったため、2010-3.dat は元のままです。\n2010-3.bak の控えを作れ"
+         "ませんでした: 書き込む権限がありません"},
     };
     for (const row& r : rows) {
         temp_folder folder;
         write_bytes(folder / "2010-3.dat", "old content");
         write_bytes(folder / "2010-3.bak", "older backup");
-        r.arrange(folder);
+        const blocked_saves blocked(r.blocked);
         const std::vector<std::string> names_before = folder.names();
 
         payslip_workspace ws = varied_workspace();
@@ -219,6 +229,38 @@ TEST(payslip_file, a_failed_save_leaves_the_old_file_and_its_backup_byte_for_byt
         EXPECT_EQ(file_bytes(folder / "2010-3.dat"), "old content") << r.name;
         EXPECT_EQ(file_bytes(folder / "2010-3.bak"), "older backup") << r.name;
         EXPECT_EQ(folder.names(), names_before) << r.name;  // no new copy left behind
+    }
+}
+
+// A save that fails at its last step, where the old backup cannot be put back either (the fault
+// library refuses both renames): the old backup keeps a name of its own, never one a file of the
+// user's has, and the message says which.
+TEST(payslip_file, an_old_backup_that_cannot_be_put_back_takes_a_free_name_and_is_told) {
+    for (const bool users_old : {false, true}) {
+        temp_folder folder;
+        write_bytes(folder / "2010-3.dat", "old content");
+        write_bytes(folder / "2010-3.bak", "older backup");
+        if (users_old) write_bytes(folder / "2010-3.bak.old", "the user's");
+        ::setenv("PAYSLIP_FAULT",
+                 ("rename:" + temporary_pattern("2010-3.dat") +
+                  ":EIO;rename:" + temporary_pattern("2010-3.bak.old") + ":EIO")
+                     .c_str(),
+                 1);
+        const io_result saved = save_payslip_file(folder / "2010-3.dat", varied_workspace(), true);
+        ::unsetenv("PAYSLIP_FAULT");
+        const std::string kept = users_old ? "2010-3.bak.old2" : "2010-3.bak.old";
+        EXPECT_FALSE(saved.ok());
+        EXPECT_TRUE(
+            saved.detail().ends_with("\n以前のバックアップは " + kept + " に残っています。"))
+            << saved.detail();
+        EXPECT_EQ(file_bytes(folder / "2010-3.dat"), "old content");
+        EXPECT_EQ(file_bytes(folder / "2010-3.bak"), "old content");
+        EXPECT_EQ(file_bytes(folder / kept), "older backup");
+        if (users_old) {
+            EXPECT_EQ(file_bytes(folder / "2010-3.bak.old"), "the user's");
+        }
+        for (const std::string& name : folder.names())
+            EXPECT_FALSE(is_temporary_name(name)) << name;
     }
 }
 
@@ -296,14 +338,14 @@ TEST(payslip_file, a_full_folder_loses_no_copy_when_the_new_one_cannot_be_writte
         std::snprintf(name, sizeof name, "2026-11-%02d_090000.dat", day);
         write_bytes(folder / name, "copy of day " + std::to_string(day));
     }
-    block(folder / "2026-12-01_080000.dat.new");
+    const blocked_saves blocked({"2026-12-01_080000.dat"});
     const auto before = folder_contents(folder);
 
     const result<std::filesystem::path> made =
         keep_open_backup(folder, varied_workspace(), {2026, 12, 1, 8, 0, 0});
     EXPECT_FALSE(made.ok());
     EXPECT_EQ(made.detail(),
-              "2026-12-01_080000.dat を保存できませんでした: 同じ名前のフォルダがあります");
+              "2026-12-01_080000.dat を保存できませんでした: 書き込む権限がありません");
     EXPECT_EQ(folder_contents(folder), before);
 }
 

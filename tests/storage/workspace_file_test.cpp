@@ -170,7 +170,7 @@ TEST(workspace_file, a_text_that_cannot_be_stored_is_named_and_the_old_file_kept
         EXPECT_EQ(saved.detail(), std::string("jyoho.dat を保存できませんでした: ") + r.detail)
             << r.name;
         EXPECT_EQ(file_bytes(file), before) << r.name;
-        EXPECT_FALSE(std::filesystem::exists(folder / "jyoho.dat.new")) << r.name;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"jyoho.dat"}) << r.name;
     }
 }
 
@@ -256,6 +256,75 @@ TEST(workspace_file, empty_lines_after_the_last_value_do_no_harm) {
     ASSERT_TRUE(loaded.ok()) << loaded.detail();
     ASSERT_TRUE(loaded->has_value());
     EXPECT_EQ(dump(**loaded), dump(marked_workspace()));
+}
+
+// A file whose line ends were changed throughout by another system's editor still loads.
+TEST(workspace_file, a_file_with_other_line_ends_throughout_loads) {
+    payslip_workspace ws = marked_workspace();
+    ws.payslips[0].employee_name = "";  // an empty line among them
+    const std::string crlf = written(ws);
+    struct row {
+        const char* name;
+        const char* line_end;
+    };
+    for (const row& r : {row{"LF", "\n"}, row{"CR", "\r"}}) {
+        std::string bytes;
+        for (const std::string& line : split_lines(crlf)) bytes += line + r.line_end;
+        temp_folder folder;
+        write_bytes(folder / "jyoho.dat", bytes);
+        const auto loaded = load_workspace(folder / "jyoho.dat", initial_workspace());
+        ASSERT_TRUE(loaded.ok()) << r.name << ": " << loaded.detail();
+        ASSERT_TRUE(loaded->has_value()) << r.name;
+        EXPECT_EQ(dump(**loaded), dump(ws)) << r.name;
+    }
+}
+
+// Texts together beyond what jyoho.dat may hold are refused naming the longest box, so that no
+// file is written that the next start would refuse; a save with nobody to ask cuts the long ones.
+TEST(workspace_file, texts_beyond_the_files_limit_are_refused_or_cut_when_nobody_can_be_asked) {
+    payslip_workspace ws = marked_workspace();
+    const std::string long_text(600'000, 'a');
+    ws.payslips[0].shop_name = long_text;
+    ws.payslips[2].earnings[4].label = long_text + "b";
+    temp_folder folder;
+    const io_result saved = save_workspace(folder / "jyoho.dat", ws);
+    EXPECT_EQ(saved.detail(),
+              "jyoho.dat を保存できませんでした: 文字が多すぎて保存できません（全部で 1,048,576 "
+              "バイトまで。いちばん長いのは右の明細の支給 行5 の項目名の 600,001 文字です）");
+    EXPECT_TRUE(folder.names().empty());
+
+    const std::vector<replaced_text> replaced = make_storable(ws);
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0].where, "左の明細の店名");
+    EXPECT_EQ(replaced[0].typed, long_text);
+    EXPECT_EQ(replaced[0].stored, std::string(4999, 'a') + "〓");
+    EXPECT_EQ(replaced[1].where, "右の明細の支給 行5 の項目名");
+    EXPECT_EQ(ws.payslips[2].earnings[4].label, std::string(4999, 'a') + "〓");
+    ASSERT_TRUE(save_workspace(folder / "jyoho.dat", ws).ok());
+}
+
+// The stand-ins: each text the files cannot hold is changed, named by its box, and the
+// workspace then saves; texts that can be stored are left alone.
+TEST(workspace_file, make_storable_names_each_text_it_changes) {
+    payslip_workspace ws = marked_workspace();
+    ws.payslips[1].employee_name = "山田😀";
+    ws.period.to_day = "３１〜";
+    payslip_workspace expected = ws;
+    expected.payslips[1].employee_name = "山田〓";
+    expected.period.to_day = "３１～";
+
+    const std::vector<replaced_text> replaced = make_storable(ws);
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0].where, "期間（至）の日");
+    EXPECT_EQ(replaced[0].typed, "３１〜");
+    EXPECT_EQ(replaced[0].stored, "３１～");
+    EXPECT_EQ(replaced[1].where, "中の明細の氏名");
+    EXPECT_EQ(replaced[1].typed, "山田😀");
+    EXPECT_EQ(replaced[1].stored, "山田〓");
+    EXPECT_EQ(dump(ws), dump(expected));
+    temp_folder folder;
+    ASSERT_TRUE(save_workspace(folder / "jyoho.dat", ws).ok());
+    EXPECT_TRUE(make_storable(ws).empty());
 }
 
 TEST(workspace_file, a_missing_file_is_a_first_start_not_an_error) {

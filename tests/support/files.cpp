@@ -51,10 +51,23 @@ void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
     }
 }
 
-void block(const std::filesystem::path& path) {
-    std::filesystem::create_directories(path);
-    write_bytes(path / "in-the-way", "x");
+std::string temporary_pattern(const std::string& name) { return "/." + name + ".[0-9]*.tmp"; }
+
+blocked_saves::blocked_saves(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload == nullptr || std::string(preload).find("fault_shim") == std::string::npos) {
+        std::cerr << "blocked_saves needs LD_PRELOAD naming libfault_shim.so\n";
+        std::abort();
+    }
+    std::string faults;
+    for (const std::string& name : names)
+        faults += (faults.empty() ? "" : ";") + std::string("open:") + temporary_pattern(name) +
+                  ":EACCES";
+    ::setenv("PAYSLIP_FAULT", faults.c_str(), 1);
 }
+
+void blocked_saves::lift() { ::unsetenv("PAYSLIP_FAULT"); }
 
 std::vector<std::string> split_lines(const std::string& bytes) {
     std::vector<std::string> lines;

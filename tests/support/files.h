@@ -34,9 +34,22 @@ private:
 // The bytes of a file; empty when it is missing.
 [[nodiscard]] std::string file_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, const std::string& bytes);
-// Puts a folder, with a file in it, at `path`, where the program writes a file's new copy: the
-// write fails as it would on a full disk or a read-only folder, even for root.
-void block(const std::filesystem::path& path);
+// The fault shim's file name ending (PAYSLIP_FAULT) that matches the temporary files of a save of
+// `name`: "/.jyoho.dat.[0-9]*.tmp" for the .jyoho.dat.4711-k3j9x0qa.tmp of jyoho.dat.
+[[nodiscard]] std::string temporary_pattern(const std::string& name);
+// While it lives, every save of a file named one of `names` (jyoho.dat, 2010-3.bak) fails at its
+// first step, creating its temporary file, with "書き込む権限がありません", as in a folder that
+// cannot be written, even for root. It works through the preload library fault_shim
+// (PAYSLIP_FAULT), under which the test must run: it stops the test otherwise.
+class blocked_saves {
+public:
+    explicit blocked_saves(const std::vector<std::string>& names);
+    ~blocked_saves() { lift(); }
+    blocked_saves(const blocked_saves&) = delete;
+    blocked_saves& operator=(const blocked_saves&) = delete;
+    // Saves work again.
+    void lift();
+};
 // The lines of a data file in UTF-8, without their CR LF; a line that is not Shift_JIS comes
 // back as "<not Shift_JIS>". A missing file gives no lines.
 [[nodiscard]] std::vector<std::string> file_lines(const std::filesystem::path& file);

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "storage/payslip_file.h"
+#include "storage/safe_file.h"
 #include "support/file_dialog.h"
 #include "support/files.h"
 #include "support/main_window.h"
@@ -63,6 +64,18 @@ private:
     std::filesystem::path path_;
     bool mounted_ = false;
 };
+
+// The fault shim's pattern for the temporary files of a save of `name` (see temporary_pattern).
+QString temporary_of(const QString& name) {
+    return QString::fromStdString(temporary_pattern(name.toStdString()));
+}
+
+// True when no temporary file of a save is left in `folder`.
+bool no_temporary_file_in(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (is_temporary_name(entry.path().filename().string())) return false;
+    return true;
+}
 
 // Fills the rest of a disk with one file, until a write is refused for want of space.
 void fill(const std::filesystem::path& filler) {
@@ -168,6 +181,8 @@ private slots:
     void a_failed_copy_before_an_open_is_asked();
     void a_month_unsaved_at_a_termination_signal_is_kept_and_told_data();
     void a_month_unsaved_at_a_termination_signal_is_kept_and_told();
+    void a_character_the_files_cannot_hold_at_a_termination_signal_is_kept_and_told_data();
+    void a_character_the_files_cannot_hold_at_a_termination_signal_is_kept_and_told();
     void a_logout_that_cannot_save_asks_as_closing_does_data();
     void a_logout_that_cannot_save_asks_as_closing_does();
     void signals_that_cannot_be_caught_are_reported_and_the_program_runs_on();
@@ -216,7 +231,7 @@ void FaultsTest::a_failed_step_of_a_write_keeps_the_old_file() {
     const snapshot before = files_of(folder);
 
     w->Text3[0]->setText(QStringLiteral("777"));
-    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":" + file + ".new:" + error), 1);
+    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":" + temporary_of(file) + ":" + error), 1);
     // jyoho.dat is written by 確定 (which then writes settei.dat on its own); settei.dat also by
     // every flag click.
     if (file == QLatin1String("jyoho.dat"))
@@ -236,7 +251,7 @@ void FaultsTest::a_failed_step_of_a_write_keeps_the_old_file() {
         QCOMPARE(after.texts, before.texts);
     else
         QCOMPARE(after.settings, before.settings);
-    QVERIFY(!std::filesystem::exists(folder.file(file.toStdString() + ".new")));
+    QVERIFY(no_temporary_file_in(folder.path()));
     QCOMPARE(w->Text3[0]->text(), QStringLiteral("777"));
 
     // Once the fault is gone, the next save stores everything.
@@ -303,10 +318,10 @@ void FaultsTest::a_full_disk_keeps_every_file() {
 }
 
 void FaultsTest::a_failed_step_of_saving_a_payslip_file_keeps_both_files_data() {
-    QTest::addColumn<QString>("ending");  // the new copy whose write fails
+    QTest::addColumn<QString>("ending");  // the file whose new copy fails to be written
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("error");
-    for (const char* ending : {"2010-3.dat.new", "2010-3.bak.new"})
+    for (const char* ending : {"2010-3.dat", "2010-3.bak"})
         for (const auto& [step, error] :
              std::initializer_list<std::pair<const char*, const char*>>{{"open", "EACCES"},
                                                                         {"write", "ENOSPC"},
@@ -330,7 +345,7 @@ void FaultsTest::a_failed_step_of_saving_a_payslip_file_keeps_both_files() {
     w->Text1[0]->setText(QStringLiteral("今月"));
     const auto before = folder_contents(folder.file("files"));
 
-    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":" + ending + ":" + error), 1);
+    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":" + temporary_of(ending) + ":" + error), 1);
     save_as(*w, QStringLiteral("2010-3.dat"));
     ::unsetenv("PAYSLIP_FAULT");
 
@@ -355,7 +370,10 @@ void FaultsTest::a_backup_that_cannot_be_put_back_is_told() {
     const auto w = start(folder);
     w->Text1[0]->setText(QStringLiteral("今月"));
 
-    ::setenv("PAYSLIP_FAULT", "rename:2010-3.dat.new:EIO;rename:2010-3.bak.old:EIO", 1);
+    ::setenv("PAYSLIP_FAULT",
+             qPrintable("rename:" + temporary_of(QStringLiteral("2010-3.dat")) +
+                        ":EIO;rename:" + temporary_of(QStringLiteral("2010-3.bak.old")) + ":EIO"),
+             1);
     save_as(*w, QStringLiteral("2010-3.dat"));
     ::unsetenv("PAYSLIP_FAULT");
 
@@ -365,8 +383,7 @@ void FaultsTest::a_backup_that_cannot_be_put_back_is_told() {
              QStringLiteral("ファイルに保存できませんでした。\n"
                             "2010-3.dat を保存できませんでした: %1\n"
                             "また、以前のバックアップを 2010-3.bak に戻せませんでした: %1\n"
-                            "以前のバックアップは 2010-3.bak.old に残っています。次に保存すると"
-                            "上書きされるので、残したいときは名前を変えて下さい。")
+                            "以前のバックアップは 2010-3.bak.old に残っています。")
                  .arg(io));
     QCOMPARE(file_bytes(payslips / "2010-3.dat"), last_month);
     QCOMPARE(file_bytes(payslips / "2010-3.bak.old"), older_backup);
@@ -461,7 +478,10 @@ void FaultsTest::a_failed_copy_before_an_open_is_asked() {
     w->set_clock([] { return QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)); });
     w->Text1[0]->setText(QStringLiteral("今月"));
 
-    ::setenv("PAYSLIP_FAULT", qPrintable(step + ":2010-03-15_093005.dat.new:" + error), 1);
+    ::setenv("PAYSLIP_FAULT",
+             qPrintable(step + ":" + temporary_of(QStringLiteral("2010-03-15_093005.dat")) + ":" +
+                        error),
+             1);
     w->files_open_show();  // asks first, then stores the workspace in the data files
     const auto before = folder_contents(folder.path());
     files& d = *dialog_of(*w);
@@ -483,9 +503,11 @@ void FaultsTest::a_month_unsaved_at_a_termination_signal_is_kept_and_told_data()
     QTest::addColumn<QString>("fault");  // for the fault shim; empty: the folder turns read-only
     QTest::addColumn<QString>("reason");
     QTest::newRow("jyoho.dat cannot be opened")
-        << "open:jyoho.dat.new:EACCES" << QStringLiteral("書き込む権限がありません");
+        << "open:" + temporary_of(QStringLiteral("jyoho.dat")) + ":EACCES"
+        << QStringLiteral("書き込む権限がありません");
     QTest::newRow("settei.dat short of space")
-        << "short_write:settei.dat.new:ENOSPC" << QStringLiteral("ディスクの空きが足りません");
+        << "short_write:" + temporary_of(QStringLiteral("settei.dat")) + ":ENOSPC"
+        << QStringLiteral("ディスクの空きが足りません");
     QTest::newRow("a read-only program folder") << "" << QStringLiteral("読み取り専用の場所です");
 }
 
@@ -556,6 +578,71 @@ void FaultsTest::a_month_unsaved_at_a_termination_signal_is_kept_and_told() {
                    QTest::currentDataTag(), "held");
 }
 
+void FaultsTest::a_character_the_files_cannot_hold_at_a_termination_signal_is_kept_and_told_data() {
+    QTest::addColumn<bool>("logout");  // a logout that may not ask, rather than a signal
+    QTest::newRow("a termination signal") << false;
+    QTest::newRow("a logout that may not ask") << true;
+}
+
+// A box holding a character the data files cannot hold, when the session ends and nobody may be
+// asked: the data files are written with the stand-in 〓 in its place, and every other value as
+// typed; the texts as typed are kept whole in a UTF-8 file in a folder of the user's, which
+// standard error names at once and the next start tells the user of, once.
+void FaultsTest::a_character_the_files_cannot_hold_at_a_termination_signal_is_kept_and_told() {
+    QFETCH(bool, logout);
+    const temp_home home;
+    program_folder folder;
+    const std::filesystem::path kept = home.rescue_folder() / "2010-03-31_235930_元の文字.txt";
+    {
+        message_box_answerer boxes;
+        const auto w = start(folder);
+        w->set_clock([] { return rescue_time; });
+        w->Text1[0]->setText(QStringLiteral("今月の山田😀"));
+        w->Text3[0]->setText(QStringLiteral("250000"));
+        const stderr_capture err;
+        if (logout)
+            QVERIFY(w->save_before_session_ends([] { return false; }));
+        else
+            w->end_session();
+        QCOMPARE(boxes.seen().size(), std::size_t(0));
+        QVERIFY2(
+            err.text().contains(QStringLiteral("給与明細: 入力していた元の文字を %1 に残しました。")
+                                    .arg(QString::fromStdString(kept.string()))),
+            qPrintable(err.text()));
+    }
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[7], std::string("今月の山田〓"));
+    QCOMPARE(file_lines(folder.file("jyoho.dat"))[19], std::string("250000"));
+    const std::string typed = file_bytes(kept);
+    QVERIFY2(typed.find("入力していた文字: 今月の山田😀\n保存した文字: 今月の山田〓\n") !=
+                 std::string::npos,
+             typed.c_str());
+    {
+        message_box_answerer boxes({QMessageBox::Ok});
+        const auto w = start(folder);
+        QCOMPARE(boxes.seen().size(), std::size_t(1));
+        QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
+        const QString text = boxes.seen()[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("前回の終了のときに、保存できない文字を「〓」などに"
+                                                "置き換えて保存しました。\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("「今月の山田😀」を「今月の山田〓」として保存\n")),
+                 qPrintable(text));
+        QVERIFY2(
+            text.endsWith(QStringLiteral("入力していた元の文字は、次のファイルに残しました。\n") +
+                          QString::fromStdString(kept.string())),
+            qPrintable(text));
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("今月の山田〓"));
+    }
+    {
+        message_box_answerer boxes;
+        const auto w = start(folder);  // told once only
+        QCOMPARE(boxes.seen().size(), std::size_t(0));
+    }
+    QCOMPARE(file_bytes(kept), typed);
+    record_outcome("a character the files cannot hold when the session ends",
+                   QTest::currentDataTag(), "held");
+}
+
 void FaultsTest::a_logout_that_cannot_save_asks_as_closing_does_data() {
     QTest::addColumn<bool>("may_ask");         // the session manager lets the program ask
     QTest::addColumn<int>("answer");           // the user's answer, when asked
@@ -594,7 +681,8 @@ void FaultsTest::a_logout_that_cannot_save_asks_as_closing_does() {
     QCOMPARE(file_lines(folder.file("jyoho.dat"))[7], std::string("今月の山田"));
 
     w->Text1[0]->setText(QStringLiteral("鈴木"));
-    ::setenv("PAYSLIP_FAULT", "open:jyoho.dat.new:EIO", 1);
+    ::setenv("PAYSLIP_FAULT",
+             qPrintable("open:" + temporary_of(QStringLiteral("jyoho.dat")) + ":EIO"), 1);
     QCOMPARE(w->save_before_session_ends(leave), ends);
     QCOMPARE(asked_leave, 1);
     QCOMPARE(boxes.seen().size(), std::size_t(may_ask ? 1 : 0));

@@ -690,14 +690,14 @@ void FilesTest::save_refusals_leave_every_file_data() {
            "い文字です（左の明細の氏名: 「佐藤😀」）";
     QTest::newRow("書き込めない") << "2010-3.dat"
                                   << ""
-                                  << "2010-3.dat.new"
+                                  << "2010-3.dat"
                                   << "警告"
                                   << "ファイルに保存できませんでした。\n2010-3.dat を保存できませ"
-                                     "んでした: 同じ名前のフォルダがあります";
+                                     "んでした: 書き込む権限がありません";
     QTest::newRow("バックアップを作れない")
         << "2010-3.dat"
         << ""
-        << "2010-3.bak.new"
+        << "2010-3.bak"
         << "警告"
         << "ファイルに保存できませんでした。\nバックアップを作れなかったため、2010-3.dat は元の"
            "ままです。";
@@ -709,7 +709,7 @@ void FilesTest::save_refusals_leave_every_file_data() {
     QTest::newRow("新しい名前で書き込めない")
         << "2010-4.dat"
         << ""
-        << "2010-4.dat.new"
+        << "2010-4.dat"
         << "警告"
         << "ファイルに保存できませんでした。\n2010-4.dat を保存できませんでした: ";
 }
@@ -725,7 +725,8 @@ void FilesTest::save_refusals_leave_every_file() {
     std::filesystem::create_directories(payslips / "sub");
     write_bytes(payslips / "2010-3.dat", "last month");
     write_bytes(payslips / "2010-3.bak", "the month before");
-    if (!blocked.isEmpty()) block(payslips / blocked.toStdString());
+    const blocked_saves blocked_files(blocked.isEmpty() ? std::vector<std::string>()
+                                                        : std::vector{blocked.toStdString()});
 
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
     const auto w = start_at(folder);
@@ -826,7 +827,7 @@ void FilesTest::an_open_whose_data_files_cannot_be_written_says_so() {
     message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
     const auto w = start_at(folder);
     w->files_open_show();
-    block(folder.file("jyoho.dat.new"));
+    const blocked_saves blocked({"jyoho.dat"});
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
     files& d = *dialog_of(*w);
     choose_file(d, QStringLiteral("x.dat"));

@@ -716,14 +716,14 @@ void Form1Test::missing_tax_table_is_told_once() {
 }
 
 void Form1Test::failed_save_at_confirm_keeps_the_old_file_data() {
-    QTest::addColumn<QString>("blocked");  // a folder in the way of the new file
+    QTest::addColumn<QString>("blocked");  // a file whose saves fail
     QTest::addColumn<QString>("name");     // typed into the left payslip's name box
     QTest::addColumn<bool>("texts_saved");
     QTest::addColumn<bool>("settings_saved");
     QTest::addColumn<QString>("named");  // what the warning must name for the user
-    QTest::newRow("jyoho.datを書けない") << "jyoho.dat.new"
+    QTest::newRow("jyoho.datを書けない") << "jyoho.dat"
                                          << "" << false << true << "jyoho.dat";
-    QTest::newRow("settei.datを書けない") << "settei.dat.new"
+    QTest::newRow("settei.datを書けない") << "settei.dat"
                                           << "" << true << false << "settei.dat";
     QTest::newRow("Shift_JISにない文字") << ""
                                          << "佐藤😀" << false << true << "😀";
@@ -741,7 +741,8 @@ void Form1Test::failed_save_at_confirm_keeps_the_old_file() {
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     const std::string old_texts = file_bytes(folder.file("jyoho.dat"));
     const std::string old_settings = file_bytes(folder.file("settei.dat"));
-    if (!blocked.isEmpty()) block(folder.file(blocked.toStdString()));
+    const blocked_saves blocked_files(blocked.isEmpty() ? std::vector<std::string>()
+                                                        : std::vector{blocked.toStdString()});
 
     QTest::keyClicks(w->Text3[0], "777");
     if (!name.isEmpty()) w->Text1[0]->setText(name);
@@ -782,7 +783,7 @@ void Form1Test::failed_save_after_a_click() {
     const auto w = start(folder);
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     const std::string old_settings = file_bytes(folder.file("settei.dat"));
-    block(folder.file("settei.dat.new"));
+    const blocked_saves blocked({"settei.dat"});
 
     auto* flag = qobject_cast<QCheckBox*>(control(*w, name));
     QTest::mouseClick(flag, Qt::LeftButton);
@@ -810,7 +811,7 @@ void Form1Test::close_with_a_failed_save_asks() {
     program_folder folder;
     message_box_answerer boxes({QMessageBox::StandardButton(answer)});
     const auto w = start(folder);
-    block(folder.file("jyoho.dat.new"));
+    blocked_saves blocked({"jyoho.dat"});
     QTest::keyClicks(w->Text3[0], "777");
     QTest::mouseClick(w->Check1[2], Qt::LeftButton);
 
@@ -837,7 +838,7 @@ void Form1Test::close_with_a_failed_save_asks() {
 
     if (!closes) {
         // Once the way is clear, the next close saves everything and asks nothing.
-        std::filesystem::remove_all(folder.file("jyoho.dat.new"));
+        blocked.lift();
         w->close();
         QVERIFY(!w->isVisible());
         QCOMPARE(file_lines(folder.file("jyoho.dat"))[19], std::string("777"));

@@ -245,7 +245,7 @@ void Form2Test::a_failed_write_warns_and_keeps_the_choice() {
     const auto w = start(folder);
     QTest::mouseClick(w->Command5, Qt::LeftButton);  // a settei.dat to keep
     const std::string old_settings = file_bytes(folder.file("settei.dat"));
-    block(folder.file("settei.dat.new"));
+    blocked_saves blocked({"settei.dat"});
 
     QTest::mouseClick(w->Command8[0], Qt::LeftButton);
     Form2* f = shown_window<Form2>(*w);
@@ -262,7 +262,7 @@ void Form2Test::a_failed_write_warns_and_keeps_the_choice() {
     QVERIFY(f->Option2[1]->isChecked());
 
     // The choice stands: once the folder can be written again, the next write stores it.
-    std::filesystem::remove_all(folder.file("settei.dat.new"));
+    blocked.lift();
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     QCOMPARE(file_lines(folder.file("settei.dat"))[method_line(0)], std::string(" 1 "));
     QCOMPARE(boxes.seen().size(), std::size_t(1));

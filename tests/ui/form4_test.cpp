@@ -189,7 +189,7 @@ void Form4Test::an_unusable_help_dat_is_told_and_nothing_changes_data() {
            "help.dat の 2 行目: Shift_JIS として読めない文字があります";
     QTest::newRow("フォルダ") << "folder"
                               << "ヘルプ用のファイルを読み込めませんでした。\n"
-                                 "help.dat を読み込めませんでした: 同じ名前のフォルダがあります";
+                                 "help.dat を読み込めませんでした: ファイルではなくフォルダです";
 }
 
 void Form4Test::an_unusable_help_dat_is_told_and_nothing_changes() {

@@ -251,7 +251,7 @@ void PayDayTest::a_failed_write_warns_and_keeps_the_choice() {
     write_pay_day(folder, " 0 ", " 25 ");
     message_box_answerer boxes({QMessageBox::Ok});
     const auto w = start(folder);
-    block(folder.file("shikyubi.dat.new"));
+    blocked_saves blocked({"shikyubi.dat"});
 
     pay_day_dialog* d = open_pay_day(*w);
     QVERIFY(d != nullptr);
@@ -272,7 +272,7 @@ void PayDayTest::a_failed_write_warns_and_keeps_the_choice() {
              QStringLiteral("令和8年分 電算機特例 (2026年1月支給)"));
 
     // Once the folder can be written again, the next choice stores the whole setting.
-    std::filesystem::remove_all(folder.file("shikyubi.dat.new"));
+    blocked.lift();
     d = open_pay_day(*w);
     QVERIFY(d != nullptr);
     click_option(d->Option1[1]);
