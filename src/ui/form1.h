@@ -115,6 +115,10 @@ public:
     QMenu* file_menu();
     // The clock the payslip files take today's date and time from; tests set a fixed one.
     void set_clock(std::function<QDateTime()> now);
+    // A note for the user once the window is on screen, before the notes of start-up (a data
+    // folder that cannot be written comes before what could not be read from it). Call it before
+    // the window is first shown.
+    void tell_at_start(const QString& note);
     // The session is ending (a termination signal): saves what was typed as closing does, but
     // asks nothing, since nobody may be there to answer; then closes every window and ends the
     // run. A failed save leaves the old files whole, and the month is kept instead as a payslip
