@@ -37,8 +37,14 @@ out=docs/RELIABILITY.md
     echo "preload library \`tests/faults/fault_shim.c\`, folders read-only or full on a tmpfs),"
     echo "\`tests/storage/killed_save_test.cpp\` (SIGKILL at varied moments while saving),"
     echo "\`tests/storage/damaged_files_test.cpp\` (every length and every byte),"
-    echo "\`tests/ui/bad_input_test.cpp\` (texts typed and pasted into the boxes). Shutdown signals and"
-    echo "a second copy are checked end to end by \`tests/e2e/session_test.sh\`."
+    echo "\`tests/ui/bad_input_test.cpp\` (texts typed and pasted into the boxes),"
+    echo "\`tests/storage/program_lock_test.cpp\` (every odd thing where the lock belongs: empty, garbage,"
+    echo "another computer's, 1 GB, a FIFO, links, a folder, a copy running here or elsewhere; the data"
+    echo "folder read-only on a tmpfs), \`tests/ui/files_test.cpp\` (names refused when saving a payslip"
+    echo "file: too long, hidden, control characters, blanks, unreadable characters; the list of odd"
+    echo "names and kinds of file). Shutdown signals, a second copy, an empty lock answered No and Yes,"
+    echo "a folder in the lock's place and a read-only program folder are checked end to end by"
+    echo "\`tests/e2e/session_test.sh\`."
     echo
     echo "## Fuzzing"
     echo

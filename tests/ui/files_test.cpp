@@ -375,6 +375,8 @@ void FilesTest::every_matching_file_is_listed_and_opens() {
     QCOMPARE(boxes.seen()[2].text,
              QStringLiteral("ファイルを開いて、最新のデータも書き替えました。"));
     QCOMPARE(shown(*w), dump(varied_workspace()));
+    record_outcome("odd names and kinds of file in the payslip folder",
+                   "hidden, not UTF-8, a link; a folder, a FIFO, a dangling link", "held", 6);
 }
 
 void FilesTest::a_drive_that_cannot_be_read_returns_to_the_payslip_folder() {

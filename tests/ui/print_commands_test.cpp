@@ -91,6 +91,7 @@ private slots:
     void the_pdf_menu_offers_the_five_pages();
     void export_writes_the_page_without_a_notice_data();
     void export_writes_the_page_without_a_notice();
+    void a_long_employee_name_gives_a_name_that_fits();
     void a_single_payslip_stands_where_the_left_one_does();
     void the_page_has_its_designed_size();
     void print_buttons_keep_the_layout_and_the_screen_print_closes_it();
@@ -285,6 +286,31 @@ void PrintCommandsTest::export_writes_the_page_without_a_notice() {
 
 // "中印刷" puts the middle payslip where the left one stands on the full page, and after it
 // "全部印刷" puts all three in their places again.
+// A name over 255 bytes would only grey out the dialog's 保存: the proposal is shortened to fit,
+// and a file of that name can be written.
+void PrintCommandsTest::a_long_employee_name_gives_a_name_that_fits() {
+    program_folder folder;
+    const auto w = start(folder);
+    fill(*w);
+    w->Text1[0]->setText(QString(100, u'給'));  // 300 bytes
+    QStringList asked;
+    w->ask_pdf_path = [&](const QString& path) {
+        asked << path;
+        return path;
+    };
+    message_box_answerer boxes;
+    QAction* action = pdf_action(*w, QStringLiteral("左"));
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(boxes.seen().empty());
+    QCOMPARE(asked.size(), 1);
+    const QString name = QFileInfo(asked[0]).fileName();
+    QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+    QVERIFY2(name.endsWith(QStringLiteral("給….pdf")), qPrintable(name));
+    QVERIFY(QFileInfo::exists(asked[0]));
+    QFile::remove(asked[0]);
+}
+
 void PrintCommandsTest::a_single_payslip_stands_where_the_left_one_does() {
     program_folder folder;
     temp_folder out;
