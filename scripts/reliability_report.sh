@@ -41,8 +41,14 @@ out=docs/RELIABILITY.md
     echo "byte over its limit, a named pipe, a link to /dev/zero, a folder, a socket),"
     echo "\`tests/storage/save_paths_test.cpp\` (every save, done and failing at each step, beside a"
     echo "user's files named as temporary files once were),"
-    echo "\`tests/ui/bad_input_test.cpp\` (texts typed and pasted into the boxes). Shutdown signals and"
-    echo "a second copy are checked end to end by \`tests/e2e/session_test.sh\`."
+    echo "\`tests/ui/bad_input_test.cpp\` (texts typed and pasted into the boxes),"
+    echo "\`tests/storage/program_lock_test.cpp\` (every odd thing where the lock belongs: empty, garbage,"
+    echo "another computer's, 1 GB, a FIFO, links, a folder, a copy running here or elsewhere; the data"
+    echo "folder read-only on a tmpfs), \`tests/ui/files_test.cpp\` (names refused when saving a payslip"
+    echo "file: too long, hidden, control characters, blanks, unreadable characters; the list of odd"
+    echo "names and kinds of file). Shutdown signals, a second copy, an empty lock answered No and Yes,"
+    echo "a folder in the lock's place and a read-only program folder are checked end to end by"
+    echo "\`tests/e2e/session_test.sh\`."
     echo
     echo "## Fuzzing"
     echo

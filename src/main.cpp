@@ -1,12 +1,13 @@
 // Starts the program: the application object and the main window, on the program's places.
 #include <QApplication>
 #include <QIcon>
-#include <QLockFile>
 
+#include "storage/program_lock.h"
 #include "storage/program_places.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
 #include "ui/session_end.h"
+#include "ui/text.h"
 #include "ui/window_fonts.h"
 
 int main(int argc, char* argv[]) {
@@ -21,20 +22,17 @@ int main(int argc, char* argv[]) {
     const program_places places =
         places_of_program(QCoreApplication::applicationDirPath().toStdString());
 
-    // One copy at a time on a program folder: two windows would overwrite each other's files.
-    // A lock left by a copy that was killed is taken over; a folder where no lock can be made
-    // (read-only) does not stop the program, which then says so at its first save.
-    QLockFile lock(QString::fromStdString((places.data / "payslip.lock").string()));
-    lock.setStaleLockTime(0);  // only a lock whose process is gone is stale, however old
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
-        warn(nullptr, QStringLiteral("注意"),
-             QStringLiteral("給与明細はすでに起動しています。\n"
-                            "同じフォルダの給与明細を二つ同時には開けません。"
-                            "起動している方の画面をお使い下さい。"));
-        return 1;
-    }
+    // One copy at a time on a data folder: two windows would overwrite each other's files. The
+    // lock is held until the program ends.
+    program_lock lock(places.data / "payslip.lock");
+    const QString title = QStringLiteral("注意");
+    const lock_taken taken = lock.take(
+        {[&](const std::string& text) { return ask_yes_no(nullptr, title, to_qstring(text)); },
+         [&](const std::string& text) { warn(nullptr, title, to_qstring(text)); }});
+    if (!taken.start) return 1;
 
     Form1 w(places);
+    if (!taken.note.empty()) w.tell_at_start(to_qstring(taken.note));
     end_session_with(w);
     w.show();
     return app.exec();

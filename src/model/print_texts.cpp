@@ -102,6 +102,14 @@ std::string pdf_title(const print_texts& texts, print_choice choice) {
         const std::string employee = file_name_part(texts.payslips[p].employee_name);
         if (!employee.empty()) name += "_" + employee;
     }
+    // The name with ".pdf" must fit the file system's limit; a long employee name is cut at a
+    // whole character and marked "…" (3 bytes).
+    constexpr std::size_t longest_title = longest_file_name - 4;
+    if (name.size() > longest_title) {
+        std::size_t cut = longest_title - 3;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name = name.substr(0, cut) + "…";
+    }
     return name;
 }
 

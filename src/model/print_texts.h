@@ -38,12 +38,17 @@ struct print_texts {
 // The texts the print layout shows for `ws`: copied, never recalculated.
 [[nodiscard]] print_texts print_texts_of(const payslip_workspace& ws);
 
+// The longest file name, in bytes, of the common Linux file systems (ext4, xfs, btrfs).
+constexpr std::size_t longest_file_name = 255;
+
 // The title of the page of `choice`, which is the name proposed for its PDF file without ".pdf".
 [[nodiscard]] std::string pdf_title(const print_texts& texts, print_choice choice);
 // The name proposed for the PDF file of `choice`: "2009年1月分給与.pdf", with the employee's name
 // for a single payslip ("2009年1月分給与_山田太郎.pdf") and "_画面" for the window. Characters a
 // file name cannot hold on this or another common system (/ \ : * ? " < > | and control
-// characters) become "_"; blanks around the name are dropped, and an empty name is left out.
+// characters) become "_"; blanks around the name are dropped, and an empty name is left out. A
+// name longer than longest_file_name bytes is cut at a whole character to fit, ending in "…"
+// before ".pdf".
 [[nodiscard]] std::string pdf_file_name(const print_texts& texts, print_choice choice);
 
 // `text` with every character a file name cannot hold replaced by "_", and leading and trailing

@@ -139,6 +139,59 @@ std::string backup_name(std::string_view name) {
     return backup;
 }
 
+namespace {
+
+// Well-formed UTF-8: no stray or overlong bytes, no surrogates, nothing beyond U+10FFFF.
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80                ? 1
+                           : b >= 0xC2 && b < 0xE0 ? 2
+                           : b >= 0xE0 && b < 0xF0 ? 3
+                           : b >= 0xF0 && b < 0xF5 ? 4
+                                                   : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t c = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) ||
+            (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// C0 controls, DEL, and the C1 controls (U+0080 to U+009F) of well-formed UTF-8.
+bool has_control_character(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x20 || b == 0x7F) return true;
+        if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)
+            return true;
+    }
+    return false;
+}
+
+// Blanks only: spaces, and the full-width space U+3000.
+bool only_blanks(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (utf8[i] == ' ') {
+            ++i;
+        } else if (utf8.substr(i, 3) == "\xE3\x80\x80") {
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 io_result check_payslip_name(std::string_view name) {
     if (name.empty()) return failure{"ファイル名を入力して下さい。"};
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
@@ -146,6 +199,15 @@ io_result check_payslip_name(std::string_view name) {
             "ファイル名に「/"
             "」や「\\」は使えません。保存する場所は、ディレクトリリストで選んで下さい。"};
     if (name == "." || name == "..") return failure{"「.」や「..」だけのファイル名は使えません。"};
+    if (name.front() == '.')
+        return failure{
+            "「.」で始まるファイル名は使えません（隠しファイルになり、"
+            "ほかのプログラムのファイル一覧に出ません）。"};
+    if (!is_valid_utf8(name) || name.find("\xEF\xBF\xBD") != std::string_view::npos)
+        return failure{"ファイル名に使えない文字が含まれています。"};
+    if (has_control_character(name))
+        return failure{"ファイル名に改行やタブなどの制御文字は使えません。"};
+    if (only_blanks(name)) return failure{"空白だけのファイル名は使えません。"};
     return {};
 }
 

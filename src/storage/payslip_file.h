@@ -56,7 +56,10 @@ struct local_time {
 
 // Whether `name` may be used as a payslip file's name in the folder the user sees: it must not
 // be empty, hold a folder separator ("/", or "\" as typed from habit), or be "." or "..", which
-// would put the file somewhere else. Fails with the reason in Japanese.
+// would put the file somewhere else; nor be a name the file list and other programs would not
+// show plainly: one that starts with "." (".dat" alone), is not well-formed UTF-8 or holds the
+// replacement character U+FFFD (a name that could not be read), holds a control character, or is
+// blanks only. Fails with the reason in Japanese.
 [[nodiscard]] io_result check_payslip_name(std::string_view name);
 
 // Writes `ws` as a payslip file at `file`, safely (a new copy renamed over the old one). When

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "storage/folder_names.h"
 #include "storage/payslip_file.h"
 #include "storage/safe_file.h"
 #include "ui/layout.h"
@@ -297,12 +298,22 @@ void files::list_files() {
         // "*.*" means every file, with or without a dot in its name.
         patterns << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
     }
-    // Names match their pattern whatever their case (2010-3.DAT is a payslip file too).
-    QStringList names =
-        QDir(file_path_).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    // A save's temporary file is never the user's to open, whatever the pattern.
-    names.removeIf([](const QString& name) { return is_temporary_name(to_utf8(name)); });
-    File1->addItems(names);
+    // Names match their pattern whatever their case (2010-3.DAT is a payslip file too). Each
+    // row keeps the name as the file system holds it: a name that is not UTF-8 is shown with
+    // stand-ins for what cannot be read, and still opens. A save's temporary file is never the
+    // user's to open, whatever the pattern.
+    std::vector<std::string> wanted;
+    for (const QString& p : patterns) wanted.push_back(to_utf8(p));
+    std::vector<std::pair<QString, std::string>> rows;
+    for (std::string& name : files_matching(path_of(file_path_), wanted))
+        if (!is_temporary_name(name)) rows.emplace_back(QString::fromUtf8(name), std::move(name));
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& [shown, name] : rows) {
+        auto* item = new QListWidgetItem(shown, File1);
+        item->setData(path_role, QByteArray::fromStdString(name));
+    }
     File1->setCurrentRow(-1);
     File1->clearSelection();
     listing_ = false;
@@ -346,19 +357,27 @@ void files::on_Command1_click()  // 保存
     const QString name = Text1->text();
     // No name, or a name with a folder in it, which would write somewhere other than the folder
     // the user sees.
-    const io_result usable = check_payslip_name(to_utf8(name));
+    // A lone surrogate (pasted from a broken text) would become "?": it is checked as what it
+    // is, a character that cannot be read.
+    const io_result usable =
+        check_payslip_name(name.isValidUtf16() ? to_utf8(name) : std::string("\xEF\xBF\xBD"));
     if (!usable) {
         warn(this, QStringLiteral("警告"), to_qstring(usable.detail()));
         return;
     }
     const std::filesystem::path file = path_of(dir_path_) / to_utf8(name);
-    const bool exists = something_is_at(file);
-    std::error_code ec;
-    if (exists && std::filesystem::is_directory(file, ec)) {
+    // Only a name that is there asks; one the file system refuses says why at once.
+    const result<name_holds> there = look_up_name(file);
+    if (!there) {
+        warn(this, QStringLiteral("警告"), to_qstring(there.detail()));
+        return;
+    }
+    if (*there == name_holds::folder) {
         warn(this, QStringLiteral("警告"),
              QStringLiteral("同じ名前のフォルダがあります。別のファイル名を入力して下さい。"));
         return;
     }
+    const bool exists = *there != name_holds::nothing;
     if (host_.may_save && !host_.may_save(this)) return;
     if (exists && !ask_yes_no(this, QStringLiteral("注意"),
                               QStringLiteral("すでに同じファイル名が存在します。上書きしますか？")))
@@ -385,7 +404,8 @@ void files::on_Command2_click()  // 開く
                             "リストにない場合は、ファイルは開けません。"));
         return;
     }
-    const std::filesystem::path file = path_of(dir_path_) / to_utf8(chosen.front()->text());
+    const std::filesystem::path file =
+        path_of(dir_path_) / chosen.front()->data(path_role).toByteArray().toStdString();
     const QString unreadable = QStringLiteral("ファイルから読み込めませんでした。");
 
     const result<int> count = count_payslip_values(file);

@@ -72,6 +72,8 @@ void Form1::showEvent(QShowEvent* event) {
     if (!start_notes_.isEmpty()) QTimer::singleShot(0, this, [this] { show_start_notes(); });
 }
 
+void Form1::tell_at_start(const QString& note) { start_notes_.prepend(note); }
+
 void Form1::show_start_notes() {
     const QStringList notes = std::exchange(start_notes_, {});
     for (const QString& note : notes) warn(this, QStringLiteral("注意"), note);

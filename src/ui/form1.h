@@ -128,6 +128,10 @@ public:
     [[nodiscard]] const pay_day& shop_pay_day() const { return pay_day_; }
     // The clock the payslip files take today's date and time from; tests set a fixed one.
     void set_clock(std::function<QDateTime()> now);
+    // A note for the user once the window is on screen, before the notes of start-up (a data
+    // folder that cannot be written comes before what could not be read from it). Call it before
+    // the window is first shown.
+    void tell_at_start(const QString& note);
     // The session is ending (a termination signal): saves what was typed as closing does, but
     // asks nothing, since nobody may be there to answer; then closes every window and ends the
     // run. A text the files cannot hold is stored with a stand-in (〓) and kept whole, as typed,

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# How a run ends besides the close box, end to end, on the real program under its own X server:
-# a second copy on the same program folder refuses to start and touches no file; SIGTERM, SIGHUP
-# and SIGINT save what was typed, as closing does, and end the program; from a read-only program
-# folder SIGTERM keeps the month in the home folder, says where on standard error, and the next
-# start tells the user once; a copy that was killed leaves a lock that the next start takes over.
+# How a run starts and ends besides the close box, end to end, on the real program under its own
+# X server: a second copy on the same program folder refuses to start and touches no file;
+# SIGTERM, SIGHUP and SIGINT save what was typed, as closing does, and end the program; from a
+# read-only program folder the start says at once that nothing can be kept, SIGTERM keeps the
+# month in the home folder, says where on standard error, and the next start tells the user once;
+# a copy that was killed leaves a lock that the next start takes over; an empty lock is taken
+# over only when the user says so, and a folder in its place stops the start.
 #
 # Usage: session_test.sh <payslip executable> <artefact folder>
 set -uo pipefail
@@ -102,14 +104,28 @@ for signal in TERM HUP INT; do
         "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
 done
 
+# The note a start on a read-only folder shows before anything can be typed; closes it.
+expect_read_only_note() {
+    local note
+    if note=$(window_named 注意); then
+        pass "$1: a box titled 注意 says the folder cannot be written"
+        import -window "$note" "$artefacts/session_read_only_note.png" || true
+        answer_box "$note" Return || fail "the note did not close on Return"
+    else
+        fail "$1: nothing said that the folder cannot be written"
+    fi
+}
+
 # A program folder that is read-only (a read-only bind mount over it; root only): the program
-# runs from it without a lock, SIGTERM cannot write the data files, so the month goes to a folder
-# in the home folder and standard error says where; the next start tells the user once.
+# runs from it without a lock and says so at once; SIGTERM cannot write the data files, so the
+# month goes to a folder in the home folder and standard error says where; the next start tells
+# the user once.
 rescued="$HOME/給与明細の控え"
 if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
     read_only_mount=yes
     before=$(folder_state)
     start_program
+    expect_read_only_note "a start on the read-only folder"
     type_shop_name "kept at SIGTERM"
     kill -s TERM "$app_pid"
     wait_for_exit
@@ -130,6 +146,7 @@ if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
         fail "the read-only program folder changed"
 
     start_program
+    expect_read_only_note "the next start"
     if note=$(window_named 注意); then
         pass "the next start tells where the month is (a box titled 注意)"
         import -window "$note" "$artefacts/session_rescued_note.png" || true
@@ -175,4 +192,95 @@ record_outcome "a copy killed, its lock left behind" "the next start" \
     "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
 [[ ! -e "$folder/payslip.lock" ]] && pass "the lock is gone after a normal close" ||
     fail "the lock file stayed after a normal close"
+
+# Starts the program without waiting for its window: a question may come first.
+start_detached() {
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=xcb "$folder/payslip" >>"$work/program.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits up to 15 s for a run that should end by itself with status 1.
+expect_refused_start() {
+    local status=""
+    for _ in $(seq 1 150); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    if [[ "$status" == 1 ]]; then
+        pass "$1: the run ended by itself (status 1)"
+    else
+        fail "$1: the run did not end as refused (status '${status:-still running}')"
+        kill "$app_pid" 2>/dev/null
+    fi
+    app_pid=""
+}
+
+# A lock nobody can read (an empty file, as a crash of the whole computer may leave): the start
+# says what it knows and asks whether to take it over. No ends the run and leaves the file; Yes
+# starts the program, which keeps the lock until it closes.
+: >"$folder/payslip.lock"
+before=$(folder_state)
+start_detached
+if question=$(window_named 注意); then
+    pass "an empty lock: the start asks first (a box titled 注意)"
+    import -window "$question" "$artefacts/session_empty_lock.png" || true
+    answer_box "$question" n || fail "the question did not close on n (No)"
+else
+    fail "an empty lock: no question"
+fi
+expect_refused_start "an empty lock, answered No"
+before_failures=$failures
+[[ "$(folder_state)" == "$before" ]] && pass "No left the folder and the lock as they were" ||
+    fail "No changed the folder: $(diff <(echo "$before") <(folder_state))"
+record_outcome "an odd lock where the lock belongs" "the real program: empty, not taken over" \
+    "$([[ $failures == "$before_failures" ]] && echo refused || echo failed)"
+
+start_detached
+before_failures=$failures
+if question=$(window_named 注意); then
+    answer_box "$question" y || fail "the question did not close on y (Yes)"
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^給与明細$' 2>/dev/null | head -1)
+    if [[ -n "$window" ]]; then
+        pass "an empty lock taken over: the window shows"
+        [[ "$(head -1 "$folder/payslip.lock")" == "$app_pid" ]] &&
+            pass "the lock now names this run" || fail "the lock does not name this run"
+        sleep 1
+        read -r origin_x origin_y width height _ < <(window_geometry "$window")
+        type_shop_name "after taking over"
+        wmctrl -i -c "$window"
+        wait_for_exit
+        check_line "$folder/jyoho.dat" 7 "after taking over" "the shop name typed after Yes"
+    else
+        fail "an empty lock taken over: no window"
+    fi
+else
+    fail "an empty lock: no question the second time"
+fi
+record_outcome "an odd lock where the lock belongs" "the real program: empty, taken over" \
+    "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
+
+# A folder where the lock belongs is never removed: the start says so and what to do, and ends.
+mkdir "$folder/payslip.lock"
+echo "the user's" >"$folder/payslip.lock/note.txt"
+before=$(folder_state)
+before_failures=$failures
+start_detached
+if notice=$(window_named 注意); then
+    pass "a folder named payslip.lock: a notice titled 注意"
+    import -window "$notice" "$artefacts/session_folder_lock.png" || true
+    answer_box "$notice" Return || fail "the notice did not close on Return"
+else
+    fail "a folder named payslip.lock: no notice"
+fi
+expect_refused_start "a folder named payslip.lock"
+[[ "$(folder_state)" == "$before" ]] && pass "the folder and what it holds stayed" ||
+    fail "the folder changed: $(diff <(echo "$before") <(folder_state))"
+record_outcome "an odd lock where the lock belongs" "the real program: a folder" \
+    "$([[ $failures == "$before_failures" ]] && echo refused || echo failed)"
+rm -r "$folder/payslip.lock"
 finish

@@ -101,6 +101,38 @@ TEST(print_texts, pdf_file_names) {
     EXPECT_EQ(pdf_file_name(texts, print_choice::left), "2009年1月分給与.pdf");
 }
 
+// A long employee name is cut so that the name fits the file system's 255 bytes: at a whole
+// character, with "…" to show it was cut; a name that fits exactly is left whole.
+TEST(print_texts, a_pdf_file_name_over_255_bytes_is_shortened) {
+    const auto repeat = [](const std::string& s, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += s;
+        return all;
+    };
+    print_texts texts;
+    texts.title = "2026年12";
+    const std::string start = "2026年12月分給与_";    // 22 bytes
+    const std::size_t fits = 255 - 4 - start.size();  // 229 bytes of name, with ".pdf"
+    const std::size_t kept = fits - 3;                // 226 before "…"
+    struct row {
+        std::string employee;
+        std::string expected;
+    };
+    const row rows[] = {
+        {std::string(fits, 'a'), start + std::string(fits, 'a') + ".pdf"},  // 255: left whole
+        {std::string(fits + 1, 'a'), start + std::string(kept, 'a') + "….pdf"},
+        {std::string(1000, 'a'), start + std::string(kept, 'a') + "….pdf"},
+        // 3 bytes a character: 75 whole characters (225 bytes), not a broken 76th.
+        {repeat("給", 100), start + repeat("給", 75) + "….pdf"},
+    };
+    for (const row& r : rows) {
+        texts.payslips[0].employee_name = r.employee;
+        const std::string name = pdf_file_name(texts, print_choice::left);
+        EXPECT_EQ(name, r.expected) << r.employee.size();
+        EXPECT_LE(name.size(), longest_file_name);
+    }
+}
+
 TEST(print_texts, file_name_part_keeps_what_a_file_name_can_hold) {
     struct row {
         const char *text, *expected;

@@ -150,14 +150,41 @@ TEST(payslip_file, backup_names) {
 }
 
 TEST(payslip_file, names_that_would_leave_the_folder_are_refused) {
-    const char* refused[] = {
-        "", ".", "..", "../2010-3.dat", "backup/2010-3.dat", "/tmp/x.dat", "files\\2010-3.dat"};
+    // Also names the file list and other programs would not show plainly: hidden, not readable
+    // as UTF-8 (a stray byte, an overlong form, a surrogate), holding U+FFFD, a control
+    // character, or blanks only.
+    const char* refused[] = {"",
+                             ".",
+                             "..",
+                             "../2010-3.dat",
+                             "backup/2010-3.dat",
+                             "/tmp/x.dat",
+                             "files\\2010-3.dat",
+                             ".dat",
+                             "...dat",
+                             "..a",
+                             ".2010-3.dat",
+                             "\xff.dat",
+                             "\xc0\xae.dat",
+                             "\xed\xa0\x80.dat",
+                             "\xe3\x81",
+                             "\xef\xbf\xbd.dat",
+                             "a\tb.dat",
+                             "a\nb",
+                             "a\rb",
+                             "a\x7f",
+                             "a\xc2\x85",
+                             " ",
+                             "   ",
+                             "\xe3\x80\x80",
+                             " \xe3\x80\x80 "};
     for (const char* name : refused) {
         const io_result r = check_payslip_name(name);
         EXPECT_FALSE(r.ok()) << name;
         EXPECT_FALSE(r.detail().empty()) << name;
     }
-    const char* accepted[] = {"2010-3.dat", "...dat", "..a", "給与 3月", "a..b.dat", ".dat"};
+    const char* accepted[] = {"2010-3.dat",       "給与 3月", "a..b.dat", " a",
+                              "給与\xc2\xa0.dat", "😀.dat",    "2010-3."};
     for (const char* name : accepted) EXPECT_TRUE(check_payslip_name(name).ok()) << name;
     EXPECT_EQ(check_payslip_name("a/b").detail(),
               "ファイル名に「/"

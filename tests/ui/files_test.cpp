@@ -3,6 +3,8 @@
 // with their backups, and every refusal with the files on disk compared before and after.
 #include "ui/files.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -90,6 +92,7 @@ private slots:
     void opening_asks_first_and_stores_the_month();
     void one_dialog_turns_to_each_direction();
     void the_lists_are_chained();
+    void every_matching_file_is_listed_and_opens();
     void a_drive_that_cannot_be_read_returns_to_the_payslip_folder();
     void save_then_open_gives_back_everything();
     void a_saved_file_is_the_two_data_files_of_the_same_moment();
@@ -361,6 +364,36 @@ void FilesTest::the_lists_are_chained() {
     QCOMPARE(file_list(d),
              (QStringList{"2010-1.bak", "2010-1.dat", "2010-2.DAT", "memo.txt", "no-dot"}));
     QVERIFY(boxes.seen().empty());
+}
+
+// Every regular file the pattern matches is listed, a hidden one and one whose name is not
+// UTF-8 too (shown with stand-ins, and opened by its own name); what is not a regular file is not.
+void FilesTest::every_matching_file_is_listed_and_opens() {
+    program_folder folder;
+    const auto payslips = folder.file("files");
+    std::filesystem::create_directories(payslips / "folder.dat");
+    const std::string not_utf8 = "\xff\xfe\x8b\x8b.dat";  // Shift_JIS 給 after two stray bytes
+    write_bytes(payslips / not_utf8, payslip_bytes(varied_workspace()));
+    write_bytes(payslips / ".dat", "x");
+    std::filesystem::create_symlink(not_utf8, payslips / "link.dat");
+    std::filesystem::create_symlink("nowhere", payslips / "gone.dat");
+    QVERIFY(::mkfifo((payslips / "pipe.dat").c_str(), 0644) == 0);
+    message_box_answerer boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    const auto w = start_at(folder);
+    w->files_open_show();
+    files& d = *dialog_of(*w);
+    const QString shown_name = QString::fromUtf8(not_utf8);
+    QVERIFY(shown_name.startsWith(QString(3, QChar(0xFFFD))));
+    QCOMPARE(file_list(d), (QStringList{".dat", "link.dat", shown_name}));
+
+    choose_file(d, shown_name);
+    QTest::mouseClick(d.Command2, Qt::LeftButton);
+    QCOMPARE(boxes.seen().size(), std::size_t(3));
+    QCOMPARE(boxes.seen()[2].text,
+             QStringLiteral("ファイルを開いて、最新のデータも書き替えました。"));
+    QCOMPARE(shown(*w), dump(varied_workspace()));
+    record_outcome("odd names and kinds of file in the payslip folder",
+                   "hidden, not UTF-8, a link; a folder, a FIFO, a dangling link", "held", 6);
 }
 
 void FilesTest::a_drive_that_cannot_be_read_returns_to_the_payslip_folder() {
@@ -701,11 +734,61 @@ void FilesTest::save_refusals_leave_every_file_data() {
         << "警告"
         << "ファイルに保存できませんでした。\nバックアップを作れなかったため、2010-3.dat は元の"
            "ままです。";
+    // A name the file system refuses says why at once, without asking about overwriting.
     QTest::newRow("長すぎる名前") << QString(300, u'a') << ""
                                   << ""
                                   << "警告"
-                                  << "ファイルに保存できませんでした。\n" + QString(300, u'a') +
-                                         " を保存できませんでした: ファイル名が長すぎます";
+                                  << "ファイル名が長すぎます（300 バイト。このフォルダでは 255 "
+                                     "バイトまでです。日本語の文字は一字 3 バイトです）。";
+    QTest::newRow("長すぎる日本語の名前") << QString(86, u'給') << ""
+                                          << ""
+                                          << "警告"
+                                          << "ファイル名が長すぎます（258 バイト。";
+    // Names the file list and other programs would not show plainly.
+    const QString hidden = QStringLiteral("「.」で始まるファイル名は使えません");
+    const QString blanks = QStringLiteral("空白だけのファイル名は使えません。");
+    const QString control = QStringLiteral("ファイル名に改行やタブなどの制御文字は使えません。");
+    const QString unusable = QStringLiteral("ファイル名に使えない文字が含まれています。");
+    QTest::newRow(".dat") << ".dat"
+                          << ""
+                          << ""
+                          << "警告" << hidden;
+    QTest::newRow(".で始まる名前") << ".2010-3.dat"
+                                   << ""
+                                   << ""
+                                   << "警告" << hidden;
+    QTest::newRow("半角空白ひとつ") << " "
+                                    << ""
+                                    << ""
+                                    << "警告" << blanks;
+    QTest::newRow("全角空白だけ") << "　　"
+                                  << ""
+                                  << ""
+                                  << "警告" << blanks;
+    QTest::newRow("タブ") << "2010\t3.dat"
+                          << ""
+                          << ""
+                          << "警告" << control;
+    QTest::newRow("改行") << "2010-3\n.dat"
+                          << ""
+                          << ""
+                          << "警告" << control;
+    QTest::newRow("DEL") << "2010-3\x7f.dat"
+                         << ""
+                         << ""
+                         << "警告" << control;
+    QTest::newRow("C1制御文字") << QString(QChar(0x85)) + "2010-3.dat"
+                                << ""
+                                << ""
+                                << "警告" << control;
+    QTest::newRow("対のないサロゲート") << QString(QChar(0xD800)) + "2010-3.dat"
+                                        << ""
+                                        << ""
+                                        << "警告" << unusable;
+    QTest::newRow("読めなかった文字") << QString(QChar(0xFFFD)) + ".dat"
+                                      << ""
+                                      << ""
+                                      << "警告" << unusable;
     QTest::newRow("新しい名前で書き込めない")
         << "2010-4.dat"
         << ""
@@ -737,12 +820,17 @@ void FilesTest::save_refusals_leave_every_file() {
 
     QVERIFY(!boxes.seen().empty());
     for (const seen_box& b : boxes.seen()) QVERIFY(b.text != saved_text);
+    std::error_code ec;
+    if (!std::filesystem::exists(payslips / name.toStdString(), ec))  // only a name there asks
+        for (const seen_box& b : boxes.seen())
+            QVERIFY2(!b.text.contains(QStringLiteral("上書きしますか")), qPrintable(b.text));
     const seen_box& last = boxes.seen().back();
     QCOMPARE(last.title, title);
     QCOMPARE(last.icon, QMessageBox::Warning);
     QVERIFY2(last.text.startsWith(told), qPrintable(last.text));
     QCOMPARE(folder_contents(folder.path()), on_disk);
     QCOMPARE(shown(*w), before);  // what the user typed stays
+    record_outcome("a payslip file name refused when saving", QTest::currentDataTag(), "refused");
 }
 
 void FilesTest::open_refusals_leave_every_file() {

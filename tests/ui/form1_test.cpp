@@ -99,6 +99,7 @@ private slots:
     void unreadable_data_file_is_set_aside();
     void unreadable_file_that_cannot_be_set_aside_is_told();
     void missing_tax_table_is_told_once();
+    void a_note_from_before_the_window_comes_first();
     void failed_save_at_confirm_keeps_the_old_file_data();
     void failed_save_at_confirm_keeps_the_old_file();
     void failed_save_after_a_click_data();
@@ -689,6 +690,23 @@ void Form1Test::unreadable_file_that_cannot_be_set_aside_is_told() {
              qPrintable(text));
     QCOMPARE(file_bytes(folder.file("jyoho.dat")), bad_bytes);
     QCOMPARE(w->Text1[1]->text(), QStringLiteral("氏名"));
+}
+
+// What the start had to say before the window existed (the data folder cannot be written) comes
+// first, before what could not be read from the folder, once the window is on screen.
+void Form1Test::a_note_from_before_the_window_comes_first() {
+    program_folder folder;
+    write_bytes(folder.file("jyoho.dat"), "short\r\n");
+    message_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok});
+    Form1 w(folder.path());
+    w.tell_at_start(QStringLiteral("このフォルダには書き込めません"));
+    QVERIFY(boxes.seen().empty());
+    w.show();
+    QTRY_COMPARE(boxes.seen().size(), std::size_t(2));
+    QCOMPARE(boxes.seen()[0].title, QStringLiteral("注意"));
+    QCOMPARE(boxes.seen()[0].text, QStringLiteral("このフォルダには書き込めません"));
+    QVERIFY2(boxes.seen()[1].text.startsWith(QStringLiteral("jyoho.dat を読み込めませんでした")),
+             qPrintable(boxes.seen()[1].text));
 }
 
 void Form1Test::missing_tax_table_is_told_once() {

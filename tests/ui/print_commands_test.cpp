@@ -147,6 +147,7 @@ private slots:
     void a_single_payslip_pdf_is_a_page_of_its_own_data();
     void a_single_payslip_pdf_is_a_page_of_its_own();
     void the_save_dialog_starts_where_the_last_pdf_went();
+    void a_long_employee_name_gives_a_name_that_fits();
     void the_page_has_its_designed_size();
     void print_buttons_keep_the_layout_and_the_screen_print_closes_it();
     void a_name_without_an_extension_gets_pdf();
@@ -357,6 +358,31 @@ void PrintCommandsTest::export_writes_the_page_without_a_notice() {
     QCOMPARE(asked.size(), 2);
     QVERIFY(out.names().empty());
     QCOMPARE(boxes.seen().size(), std::size_t(2));
+}
+
+// A name over 255 bytes would only grey out the dialog's 保存: the proposal is shortened to fit,
+// and a file of that name can be written.
+void PrintCommandsTest::a_long_employee_name_gives_a_name_that_fits() {
+    program_folder folder;
+    const auto w = start(folder);
+    fill(*w);
+    w->Text1[0]->setText(QString(100, u'給'));  // 300 bytes
+    QStringList asked;
+    w->ask_pdf_path = [&](const QString& path) {
+        asked << path;
+        return path;
+    };
+    message_box_answerer boxes({QMessageBox::Yes});  // the totals filled in are out of date
+    QAction* action = pdf_action(*w, QStringLiteral("左"));
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QCOMPARE(asked.size(), 1);
+    const QString name = QFileInfo(asked[0]).fileName();
+    QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+    QVERIFY2(name.endsWith(QStringLiteral("給….pdf")), qPrintable(name));
+    QVERIFY(QFileInfo::exists(asked[0]));
+    QFile::remove(asked[0]);
 }
 
 // On paper "中印刷" puts the middle payslip where the left one stands on the full page, and
