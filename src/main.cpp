@@ -4,6 +4,7 @@
 #include <QLockFile>
 
 #include "storage/program_places.h"
+#include "ui/data_folder.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
 #include "ui/session_end.h"
@@ -18,8 +19,12 @@ int main(int argc, char* argv[]) {
     // finds no icon and keeps the default one.
     app.setDesktopFileName(QStringLiteral(PAYSLIP_APP_ID));
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral(PAYSLIP_APP_ID)));
+    // The user's data folder of an installed run is named after the program:
+    // ~/.local/share/payslip.
+    QCoreApplication::setApplicationName(QStringLiteral("payslip"));
     const program_places places =
-        places_of_program(QCoreApplication::applicationDirPath().toStdString());
+        places_of_program(QCoreApplication::applicationDirPath().toStdString(), user_data_folder());
+    make_data_folder_or_warn(places);
 
     // One copy at a time on a program folder: two windows would overwrite each other's files.
     // A lock left by a copy that was killed is taken over; a folder where no lock can be made
@@ -33,6 +38,8 @@ int main(int argc, char* argv[]) {
                             "起動している方の画面をお使い下さい。"));
         return 1;
     }
+
+    offer_portable_data(places);  // at the first installed start only
 
     Form1 w(places);
     end_session_with(w);
