@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QString>
+#include <system_error>
 
 #include "storage/portable_copy.h"
 #include "ui/message_box.h"
@@ -63,7 +64,9 @@ std::filesystem::path choose_portable_folder() {
 }
 
 void offer_portable_data(const program_places& places, const folder_chooser& choose) {
-    if (!places.installed || copy_was_offered(places.data) || !data_files_in(places.data).empty())
+    std::error_code ec;  // a data folder that could not be made has been said already
+    if (!places.installed || !std::filesystem::is_directory(places.data, ec) ||
+        copy_was_offered(places.data) || !data_files_in(places.data).empty())
         return;
     const bool wanted = ask_yes_no(
         nullptr, QStringLiteral("注意"),

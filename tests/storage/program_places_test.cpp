@@ -143,10 +143,10 @@ TEST(program_places, nothing_is_made_for_a_portable_run_and_a_file_in_the_way_is
 // portable run, the lock, a file set aside, the program itself.
 TEST(program_places, the_data_files_of_a_folder) {
     const temp_folder folder;
-    for (const char* name : {"jyoho.dat", "settei.dat", "shikyubi.dat", "nencho-2025.dat",
-                             "nencho-2026.dat", "payslip", "payslip.lock", "gensen.csv",
-                             "help.dat", "jyoho.dat.bad1", "settei.dat.new", "nencho-.dat",
-                             "nencho-20x6.dat", "2026-1.dat"})
+    for (const char* name :
+         {"jyoho.dat", "settei.dat", "shikyubi.dat", "nencho-2025.dat", "nencho-2026.dat",
+          "payslip", "payslip.lock", "gensen.csv", "help.dat", "jyoho.dat.bad1", "settei.dat.new",
+          "nencho-.dat", "nencho-20x6.dat", "2026-1.dat"})
         write_bytes(folder / name, "x");
     fs::create_directories(folder / "files");
     fs::create_directories(folder / "manual");

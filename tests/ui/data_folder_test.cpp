@@ -4,10 +4,11 @@
 // of a data folder that already holds data.
 #include "ui/data_folder.h"
 
+#include <sys/stat.h>
+
 #include <QFileDialog>
 #include <QTimer>
 #include <QtTest>
-#include <sys/stat.h>
 
 #include "storage/portable_copy.h"
 #include "support/files.h"
@@ -138,7 +139,8 @@ private slots:
         QCOMPARE(boxes.seen().size(), std::size_t(2));
         QCOMPARE(boxes.seen()[1].title, QStringLiteral("警告"));
         QVERIFY(boxes.seen()[1].text.contains(QStringLiteral("jyoho.dat")));
-        QVERIFY(boxes.seen()[1].text.contains(QStringLiteral("元のファイルはそのまま残っています")));
+        QVERIFY(
+            boxes.seen()[1].text.contains(QStringLiteral("元のファイルはそのまま残っています")));
         QCOMPARE(choose.calls, 2);
         QVERIFY(data_files_in(f.places.data).empty());
         QVERIFY(copy_was_offered(f.places.data));
@@ -160,14 +162,20 @@ private slots:
     // The program's own chooser: a folder picked in it is the folder copied from.
     void the_folder_chooser_returns_the_folder_picked() {
         const temp_folder old;
-        QTimer::singleShot(0, [&] {
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QTimer picker;
+        picker.setInterval(10);
+        connect(&picker, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            picker.stop();
+            mode = dialog->fileMode();
             dialog->setDirectory(QString::fromStdString(old.path().string()));
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which is protected
         });
+        picker.start();
         QCOMPARE(choose_portable_folder(), old.path());
+        QCOMPARE(mode, QFileDialog::Directory);
     }
 };
 
