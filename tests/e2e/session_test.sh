@@ -2,8 +2,8 @@
 # How a run ends besides the close box, end to end, on the real program under its own X server:
 # a second copy on the same program folder refuses to start and touches no file; SIGTERM, SIGHUP
 # and SIGINT save what was typed, as closing does, and end the program; from a read-only program
-# folder SIGTERM keeps the month in the home folder, says where on standard error, and the next
-# start tells the user once; a copy that was killed leaves a lock that the next start takes over.
+# folder, whose data go to the user's data folder, read-only too, SIGTERM keeps the month in the
+# home folder, says where on standard error, and the next start tells the user once; a copy that was killed leaves a lock that the next start takes over.
 #
 # Usage: session_test.sh <payslip executable> <artefact folder>
 set -uo pipefail
@@ -13,10 +13,11 @@ e2e_arguments "$@"
 start_x_session
 # A home folder of the test's own: a month the program cannot save goes there.
 export HOME="$work/home"
+unset XDG_DATA_HOME
 mkdir -p "$HOME"
-read_only_mount=""
-# The read-only mount goes before the work folder is removed, however the test ends.
-trap 'if [[ -n "$read_only_mount" ]]; then umount -l "$folder"; fi; x_session_cleanup' EXIT
+read_only_mounts=()
+# The read-only mounts go before the work folder is removed, however the test ends.
+trap 'for m in "${read_only_mounts[@]}"; do umount -l "$m"; done; x_session_cleanup' EXIT
 
 # Types ASCII text into the left payslip's shop name box, replacing what it holds.
 type_shop_name() {
@@ -102,12 +103,17 @@ for signal in TERM HUP INT; do
         "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
 done
 
-# A program folder that is read-only (a read-only bind mount over it; root only): the program
-# runs from it without a lock, SIGTERM cannot write the data files, so the month goes to a folder
+# A program folder that is read-only (a read-only bind mount over it; root only) keeps its data in
+# the user's data folder; that folder is made read-only too (its copy offer already answered), so
+# the program runs without a lock, SIGTERM cannot write the data files, the month goes to a folder
 # in the home folder and standard error says where; the next start tells the user once.
 rescued="$HOME/給与明細の控え"
-if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
-    read_only_mount=yes
+data_folder="$HOME/.local/share/payslip"
+mkdir -p "$data_folder"
+chmod 700 "$data_folder"
+echo declined >"$data_folder/copy-offered"
+read_only() { mount --bind "$1" "$1" && read_only_mounts+=("$1") && mount -o remount,bind,ro "$1"; }
+if read_only "$folder" && read_only "$data_folder"; then
     before=$(folder_state)
     start_program
     type_shop_name "kept at SIGTERM"
@@ -153,9 +159,12 @@ if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
     [[ -f "${kept[0]}" ]] || fail "the kept month is gone after the next start"
     record_outcome "a termination signal with a read-only program folder" "SIGTERM" \
         "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
-    umount "$folder" && read_only_mount="" || fail "cannot unmount the read-only bind mount"
+    [[ -z "$(ls -A "$data_folder" | grep -vx copy-offered)" ]] &&
+        pass "the read-only data folder is as it was" || fail "the read-only data folder changed"
+    umount "$data_folder" && umount "$folder" && read_only_mounts=() ||
+        fail "cannot unmount the read-only bind mounts"
 else
-    fail "cannot make the program folder read-only (a bind mount needs root)"
+    fail "cannot make the program and data folders read-only (a bind mount needs root)"
 fi
 
 # A copy killed outright leaves its lock behind; the next start takes it over.
