@@ -58,8 +58,7 @@ program_places places_by_rule(const fs::path& program_folder, fs::path shipped,
     return {user_data_folder, std::move(shipped), true};
 }
 
-program_places places_of_program(const fs::path& program_folder,
-                                 const fs::path& user_data_folder) {
+program_places places_of_program(const fs::path& program_folder, const fs::path& user_data_folder) {
     return places_by_rule(program_folder, shipped_files_folder(program_folder),
                           can_write_in(program_folder), user_data_folder);
 }
