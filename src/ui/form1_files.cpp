@@ -72,8 +72,9 @@ bool Form1::ensure_payslip_folder() {
     // A file of that name: it is the user's, so it stays, and nothing is saved in its place.
     warn(this, QStringLiteral("警告"),
          QStringLiteral("データを保存しておくフォルダを作成できません。\n"
-                        "プログラムのフォルダに「files」という名前のファイルがあります。"
-                        "名前を変えるか移してから、もう一度操作して下さい。"));
+                        "データのフォルダ（%1）に「files」という名前のファイルがあります。"
+                        "名前を変えるか移してから、もう一度操作して下さい。")
+             .arg(to_qstring(folder_.string())));
     return false;
 }
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The program installed into a temporary prefix with `cmake --install`, started from
-# <prefix>/bin under its own X server and window manager with a temporary HOME: its window shows
-# without a note (the tax tables were found in <prefix>/share/payslip), ヘルプ shows the installed
-# help.dat, the help window's address, copied out of its box, is the installed manual, which is
-# there, and 取説へ hands that page to the desktop's opener (a stand-in that records it). The
-# installed shipped files are left as they were.
+# <prefix>/bin under its own X server and window manager, a temporary HOME and umask 022.
+# First start: it offers once to copy the data of a portable run (answered with Enter: いいえ,
+# the default), then shows its window without a note (the tax tables were found in
+# <prefix>/share/payslip); a shop name typed, 確定 and 終了 leave jyoho.dat and settei.dat in
+# $HOME/.local/share/payslip, a folder of mode 0700. Second start: no question, the typed name is
+# kept; ヘルプ shows the installed help.dat, the help window's address, copied out of its box, is
+# the installed manual, which is there, and 取説へ hands that page to the desktop's opener (a
+# stand-in that records it). Neither run writes, changes or removes anything in the prefix.
 #
 # Usage: installed_test.sh <build folder> <artefact folder>
-# Leaves e2e_installed_help.png and what the program printed in the artefact folder.
+# Leaves e2e_installed_offer.png, e2e_installed_help.png and what the program printed in the
+# artefact folder.
 set -uo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -23,6 +27,7 @@ command -v xclip >/dev/null || abort "tool 'xclip' is not installed (scripts/ins
 start_x_session
 
 # --- the install ---
+umask 022
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     abort "cmake --install failed ($(tail -3 "$work/install.log"))"
@@ -32,9 +37,29 @@ share=$prefix/share/payslip
     abort "the install does not lay out bin/payslip and share/payslip/gensen.csv"
 snapshot() { (cd "$share" && find . -type f -exec md5sum {} + | sort); }
 shipped_before=$(snapshot)
+# Everything in the prefix: every name, its mode and time (a folder's time changes when a file is
+# made in it, even one removed again, such as a lock), and every file's checksum.
+prefix_state() {
+    cd "$prefix" || return
+    find . -printf '%y %p %m %T@\n' | sort
+    find . -type f -exec md5sum {} + | sort
+}
+prefix_before=$(prefix_state)
+unchanged_prefix() {
+    local now
+    now=$(prefix_state)
+    if [[ "$now" == "$prefix_before" ]]; then
+        pass "$1 run: nothing in the install prefix was written"
+    else
+        fail "$1 run changed the prefix: $(diff <(echo "$prefix_before") <(echo "$now") | head -6)"
+    fi
+}
 
-# A temporary HOME, and the desktop's opener replaced by one that records what it is handed.
+# A temporary HOME with the standard data folder, and the desktop's opener replaced by one that
+# records what it is handed.
 export HOME=$work/home
+unset XDG_DATA_HOME
+data=$HOME/.local/share/payslip
 mkdir -p "$HOME" "$work/opener"
 cat >"$work/opener/xdg-open" <<EOF
 #!/bin/sh
@@ -43,21 +68,90 @@ EOF
 chmod +x "$work/opener/xdg-open"
 export PATH="$work/opener:$PATH"
 
-folder=$prefix/bin  # start_program starts \$folder/payslip
-start_program
-# Start-up's notes show as soon as the window is on screen.
-note=""
-for _ in $(seq 1 20); do
-    note=$(xdotool search --onlyvisible --name '^注意$' 2>/dev/null | head -1)
-    [[ -n "$note" ]] && break
-    sleep 0.1
-done
-if [[ -n "$note" ]]; then
-    import -window root "$artefacts/e2e_installed_note.png"
-    fail "a note showed at start (the shipped files were not found?)"
+# Presses a key in a message box until the box closes (up to 10 tries): a box that has only
+# just shown may miss the first key.
+answer_box() {
+    local id=$1 key=$2 _
+    for _ in $(seq 1 10); do
+        xdotool windowactivate --sync "$id" >/dev/null 2>&1
+        sleep 0.3
+        xdotool key "$key"
+        sleep 0.7
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
+    done
+    return 1
+}
+
+# No note shows once the main window is up.
+no_note_at_start() {
+    local note=""
+    for _ in $(seq 1 20); do
+        note=$(xdotool search --onlyvisible --name '^注意$' 2>/dev/null | head -1)
+        [[ -n "$note" ]] && break
+        sleep 0.1
+    done
+    if [[ -n "$note" ]]; then
+        import -window root "$artefacts/e2e_installed_note_$1.png"
+        fail "$1 start: a note showed (the shipped files were not found?)"
+    else
+        pass "$1 start: no note; the tax tables were found in share/payslip"
+    fi
+}
+
+folder=$prefix/bin  # start_program starts $folder/payslip
+
+# --- the first start: the offer, a name typed, 確定, 終了 ---
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" XDG_RUNTIME_DIR="$work/runtime" \
+    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$folder/payslip" \
+    >>"$work/program.log" 2>&1 &
+app_pid=$!
+question=$(timeout 30 xdotool search --sync --onlyvisible --name '^注意$' 2>/dev/null | head -1)
+[[ -n "$question" ]] || abort "the first installed start asked nothing ($(tail -3 "$work/program.log"))"
+pass "the first installed start offers to copy a portable run's data"
+sleep 0.5
+import -window root "$artefacts/e2e_installed_offer.png" || fail "screenshot of the offer"
+answer_box "$question" Return || abort "the question did not close on Enter"
+pass "Enter answered the question with its default, いいえ"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^給与明細$' 2>/dev/null | head -1)
+[[ -n "$window" ]] || abort "no window 給与明細 after the question ($(tail -3 "$work/program.log"))"
+sleep 1
+read -r origin_x origin_y width height _ < <(window_geometry "$window")
+no_note_at_start first
+measure_client_area
+read -r x y < <(control_point 120 300 1695 270 120)  # Text10(0), the shop name
+timeout 10 xdotool mousemove --sync 5 5
+click_at "$x" "$y"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "Installed Shop"
+sleep 0.3
+read -r x y < <(control_point 5760 7440 615 375)  # Command5, 確定
+click_at "$x" "$y" 1
+if [[ -f "$data/jyoho.dat" && -f "$data/settei.dat" ]]; then
+    pass "確定 wrote jyoho.dat and settei.dat in $data"
 else
-    pass "no note at start: the tax tables were found in share/payslip"
+    fail "after 確定, $data holds: $(ls -A "$data" 2>&1 | tr '\n' ' ')"
 fi
+read -r x y < <(control_point 9600 7440 855 375)  # Command2, 終了
+click_at "$x" "$y" 1
+wait_for_exit
+
+mode=$(stat -c %a "$data" 2>/dev/null)
+if [[ "$mode" == 700 ]]; then
+    pass "the data folder is private (mode 700) under umask $(umask)"
+else
+    fail "the data folder's mode is \"$mode\", expected 700"
+fi
+check_line "$data/jyoho.dat" 7 "Installed Shop" "payslip 1 shop name, typed"
+offered=$(cat "$data/copy-offered" 2>&1)
+[[ "$offered" == declined ]] && pass "the declined offer is noted in the data folder" ||
+    fail "copy-offered holds \"$offered\""
+[[ ! -e "$data/payslip.lock" ]] && pass "no lock is left in the data folder" ||
+    fail "payslip.lock is left in $data"
+unchanged_prefix first
+
+# --- the second start: no question, the help window and the manual ---
+start_program
+no_note_at_start second
 measure_client_area
 
 # --- ヘルプ, the address in its box, and 取説へ ---
@@ -94,6 +188,8 @@ opened=$(cat "$work/opened.txt" 2>/dev/null)
 
 wmctrl -i -c "$window" || abort "wmctrl could not ask the window manager to close $window"
 wait_for_exit
+check_line "$data/jyoho.dat" 7 "Installed Shop" "payslip 1 shop name, kept by the second run"
 [[ "$(snapshot)" == "$shipped_before" ]] && pass "the shipped files are as installed" ||
-    fail "the run changed $share"
+    fail "the runs changed $share"
+unchanged_prefix second
 finish

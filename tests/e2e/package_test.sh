@@ -116,7 +116,8 @@ depended() { tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$1";
 for package in libcups2 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
     depended "$package" && pass "depends on $package" || fail "does not depend on $package"
 done
-# Every library the program is linked with, and the Qt plugins it cannot show or print without.
+# Every library the program is linked with, and the Qt plugin it cannot show a window without.
+# (libcups2, loaded at the first print and never linked, is named above.)
 owner() { dpkg -S "$1" 2>/dev/null | head -1 | cut -d: -f1; }
 while IFS= read -r library; do
     path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
@@ -130,7 +131,7 @@ while IFS= read -r library; do
         fail "$library comes from $package, which is not a dependency"
     fi
 done < <(readelf -d "$root/usr/bin/payslip" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-for plugin in platforms/libqxcb.so printsupport/libcupsprintersupport.so; do
+for plugin in platforms/libqxcb.so; do
     package=$(owner "/usr/lib/x86_64-linux-gnu/qt6/plugins/$plugin")
     [[ -n "$package" ]] && depended "$package" && pass "the plugin $plugin: depends on $package" ||
         fail "the plugin $plugin comes from ${package:-no package}, not a dependency"

@@ -2,10 +2,11 @@
 # How a run starts and ends besides the close box, end to end, on the real program under its own
 # X server: a second copy on the same program folder refuses to start and touches no file;
 # SIGTERM, SIGHUP and SIGINT save what was typed, as closing does, and end the program; from a
-# read-only program folder the start says at once that nothing can be kept, SIGTERM keeps the
-# month in the home folder, says where on standard error, and the next start tells the user once;
-# a copy that was killed leaves a lock that the next start takes over; an empty lock is taken
-# over only when the user says so, and a folder in its place stops the start.
+# read-only program folder, whose data go to the user's data folder, read-only too, the start says
+# at once that nothing can be kept, SIGTERM keeps the month in the home folder, says where on
+# standard error, and the next start tells the user once; a copy that was killed leaves a lock
+# that the next start takes over; an empty lock is taken over only when the user says so, and a
+# folder in its place stops the start.
 #
 # Usage: session_test.sh <payslip executable> <artefact folder>
 set -uo pipefail
@@ -15,10 +16,11 @@ e2e_arguments "$@"
 start_x_session
 # A home folder of the test's own: a month the program cannot save goes there.
 export HOME="$work/home"
+unset XDG_DATA_HOME
 mkdir -p "$HOME"
-read_only_mount=""
-# The read-only mount goes before the work folder is removed, however the test ends.
-trap 'if [[ -n "$read_only_mount" ]]; then umount -l "$folder"; fi; x_session_cleanup' EXIT
+read_only_mounts=()
+# The read-only mounts go before the work folder is removed, however the test ends.
+trap 'for m in "${read_only_mounts[@]}"; do umount -l "$m"; done; x_session_cleanup' EXIT
 
 # Types ASCII text into the left payslip's shop name box, replacing what it holds.
 type_shop_name() {
@@ -116,13 +118,17 @@ expect_read_only_note() {
     fi
 }
 
-# A program folder that is read-only (a read-only bind mount over it; root only): the program
-# runs from it without a lock and says so at once; SIGTERM cannot write the data files, so the
-# month goes to a folder in the home folder and standard error says where; the next start tells
-# the user once.
+# A program folder that is read-only (a read-only bind mount over it; root only) keeps its data in
+# the user's data folder; that folder is made read-only too (its copy offer already answered), so
+# the program runs without a lock, SIGTERM cannot write the data files, the month goes to a folder
+# in the home folder and standard error says where; the next start tells the user once.
 rescued="$HOME/給与明細の控え"
-if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
-    read_only_mount=yes
+data_folder="$HOME/.local/share/payslip"
+mkdir -p "$data_folder"
+chmod 700 "$data_folder"
+echo declined >"$data_folder/copy-offered"
+read_only() { mount --bind "$1" "$1" && read_only_mounts+=("$1") && mount -o remount,bind,ro "$1"; }
+if read_only "$folder" && read_only "$data_folder"; then
     before=$(folder_state)
     start_program
     expect_read_only_note "a start on the read-only folder"
@@ -170,9 +176,12 @@ if mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; then
     [[ -f "${kept[0]}" ]] || fail "the kept month is gone after the next start"
     record_outcome "a termination signal with a read-only program folder" "SIGTERM" \
         "$([[ $failures == "$before_failures" ]] && echo held || echo failed)"
-    umount "$folder" && read_only_mount="" || fail "cannot unmount the read-only bind mount"
+    [[ -z "$(ls -A "$data_folder" | grep -vx copy-offered)" ]] &&
+        pass "the read-only data folder is as it was" || fail "the read-only data folder changed"
+    umount "$data_folder" && umount "$folder" && read_only_mounts=() ||
+        fail "cannot unmount the read-only bind mounts"
 else
-    fail "cannot make the program folder read-only (a bind mount needs root)"
+    fail "cannot make the program and data folders read-only (a bind mount needs root)"
 fi
 
 # A copy killed outright leaves its lock behind; the next start takes it over.

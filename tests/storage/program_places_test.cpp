@@ -1,9 +1,11 @@
 // Where a run finds the files shipped with the program: beside the executable in a portable run,
-// in the installed share folder otherwise; and start-up reading the tables from there while the
-// data files stay in the data folder.
+// in the installed share folder otherwise; where it keeps its data (beside the program, or the
+// user's private data folder); and start-up reading the tables from there while the data files
+// stay in the data folder.
 #include "storage/program_places.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "storage/program_files.h"
 #include "storage/settings_file.h"
@@ -48,10 +50,110 @@ TEST(program_places, the_shipped_files_are_beside_the_program_or_in_the_share_fo
 
         const fs::path expected = l.expected == found::beside_the_program ? bin : share;
         EXPECT_EQ(shipped_files_folder(bin), expected) << l.name;
-        const program_places places = places_of_program(bin);
-        EXPECT_EQ(places.shipped, expected) << l.name;
-        EXPECT_EQ(places.data, bin) << l.name << ": the data stay beside the program";
+        EXPECT_EQ(places_of_program(bin, prefix / "home").shipped, expected) << l.name;
     }
+}
+
+TEST(program_places, a_writable_folder_read_for_its_tables_keeps_the_data_else_the_users_folder) {
+    const fs::path bin = "/opt/payslip/bin";
+    const fs::path share = "/opt/payslip/share/payslip";
+    const fs::path user = "/home/shop/.local/share/payslip";
+    struct run {
+        const char* name;
+        fs::path shipped;
+        bool writable;
+        fs::path user_folder;
+        fs::path expected_data;
+        bool installed;
+    };
+    const run runs[] = {
+        {"portable: writable, tables beside the program", bin, true, user, bin, false},
+        {"installed: tables in the share folder", share, false, user, user, true},
+        // root may write in /usr/bin: still installed, since the tables are not beside it.
+        {"installed in a folder that can be written", share, true, user, user, true},
+        {"a read-only copy with its tables (a CD, a shared folder)", bin, false, user, user, true},
+        // No home folder known: beside the program, where saving says what went wrong.
+        {"installed, no user's folder known", share, false, fs::path(), bin, false},
+    };
+    for (const run& r : runs) {
+        const program_places places = places_by_rule(bin, r.shipped, r.writable, r.user_folder);
+        EXPECT_EQ(places.data, r.expected_data) << r.name;
+        EXPECT_EQ(places.shipped, r.shipped) << r.name;
+        EXPECT_EQ(places.installed, r.installed) << r.name;
+    }
+}
+
+TEST(program_places, places_of_program_looks_at_the_folders_of_a_build_and_an_install) {
+    const temp_folder prefix;
+    const fs::path bin = prefix / "bin";
+    const fs::path user = prefix / "home" / ".local" / "share" / "payslip";
+    fs::create_directories(bin);
+    ship_tax_table(prefix / "share" / "payslip");
+    const program_places installed = places_of_program(bin, user);
+    EXPECT_TRUE(installed.installed);
+    EXPECT_EQ(installed.data, user);
+    EXPECT_EQ(installed.shipped, prefix / "share" / "payslip");
+
+    ship_tax_table(bin);  // a build's folder, as build/app
+    const program_places portable = places_of_program(bin, user);
+    EXPECT_FALSE(portable.installed);
+    EXPECT_EQ(portable.data, bin);
+    EXPECT_EQ(portable.shipped, bin);
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// The user's data folder is the user's alone even where the umask would open it to everyone;
+// the standard folders above it are made as usual.
+TEST(program_places, the_users_data_folder_is_made_private_whatever_the_umask) {
+    const temp_folder home;
+    const fs::path data = home / ".local/share/payslip";
+    const mode_t umask_before = ::umask(022);
+    const io_result made = make_data_folder({data, home / "share", true});
+    ::umask(umask_before);
+    ASSERT_TRUE(made.ok()) << made.detail();
+    EXPECT_EQ(mode_of(data), 0700u);
+    EXPECT_EQ(mode_of(home / ".local/share"), 0755u);
+    EXPECT_TRUE(data_files_in(data).empty());
+    ASSERT_TRUE(save_settings(data / "settei.dat", initial_workspace()).ok());
+    EXPECT_EQ(data_files_in(data), std::vector<std::string>{"settei.dat"});
+
+    // Made once: a folder the user has since set otherwise is left as it is.
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_TRUE(make_data_folder({data, home / "share", true}).ok());
+    EXPECT_EQ(mode_of(data), 0750u);
+}
+
+TEST(program_places, nothing_is_made_for_a_portable_run_and_a_file_in_the_way_is_named) {
+    const temp_folder home;
+    EXPECT_TRUE(make_data_folder({home / "app", home / "app", false}).ok());
+    EXPECT_FALSE(fs::exists(home / "app"));
+
+    write_bytes(home / "blocked", "x");
+    const io_result made = make_data_folder({home / "blocked" / "payslip", home / "share", true});
+    ASSERT_FALSE(made.ok());
+    EXPECT_NE(made.detail().find("payslip"), std::string::npos) << made.detail();
+}
+
+// The data files are told from everything else a folder may hold: the shipped tables of a
+// portable run, the lock, a file set aside, the program itself.
+TEST(program_places, the_data_files_of_a_folder) {
+    const temp_folder folder;
+    for (const char* name :
+         {"jyoho.dat", "settei.dat", "shikyubi.dat", "nencho-2025.dat", "nencho-2026.dat",
+          "payslip", "payslip.lock", "gensen.csv", "help.dat", "jyoho.dat.bad1", "settei.dat.new",
+          "nencho-.dat", "nencho-20x6.dat", "2026-1.dat"})
+        write_bytes(folder / name, "x");
+    fs::create_directories(folder / "files");
+    fs::create_directories(folder / "manual");
+    EXPECT_EQ(data_files_in(folder.path()),
+              (std::vector<std::string>{"files", "jyoho.dat", "nencho-2025.dat", "nencho-2026.dat",
+                                        "settei.dat", "shikyubi.dat"}));
+    EXPECT_TRUE(data_files_in(folder / "missing").empty());
 }
 
 // The tables come from the shipped folder and nothing else does: a settings file there is no
