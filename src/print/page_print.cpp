@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -76,18 +77,11 @@ io_result save_page_pdf(const printed_page& page, const QString& path) {
     return {};
 }
 
-result<int> print_on_default_printer(const printed_page& page) {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        return failure{
-            "プリンターが見つかりません。既定のプリンターが設定されているか確かめてください。"};
+namespace {
 
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/payslip-print-XXXXXX.pdf"));
-    if (!file.open())
-        return failure{"印刷するページを一時ファイルに作れませんでした。\n" +
-                       utf8(file.errorString())};
-    if (const io_result drawn = write_page_pdf(page, file, page_use::paper); !drawn)
-        return drawn.why();
+// The made PDF `file` handed to the default printer `printer` as one job named `title`.
+result<int> hand_to_printer(const QPrinterInfo& printer, QTemporaryFile& file,
+                            const QString& title) {
     if (!file.flush()) return failure{"印刷するページを一時ファイルに書き込めませんでした。"};
 
     // A printer name may carry an instance ("PDF/draft"), whose options the user set with
@@ -107,10 +101,82 @@ result<int> print_on_default_printer(const printed_page& page) {
     option_count = cupsAddOption("media", "A4", option_count, &options);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(),
                                    QFile::encodeName(file.fileName()).constData(),
-                                   page.title.toUtf8().constData(), option_count, options);
+                                   title.toUtf8().constData(), option_count, options);
     cupsFreeOptions(option_count, options);
     if (job == 0)
         return failure{"プリンター「" + utf8(full_name) + "」が印刷を受け付けませんでした（" +
                        std::string(cupsLastErrorString()) + "）。"};
     return job;
+}
+
+const char* const no_printer =
+    "プリンターが見つかりません。既定のプリンターが設定されているか確かめてください。";
+
+// The job's file is made by `write`, then handed to the default printer.
+result<int> print_with(const QString& title, const std::function<io_result(QIODevice&)>& write) {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull()) return failure{no_printer};
+
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/payslip-print-XXXXXX.pdf"));
+    if (!file.open())
+        return failure{"印刷するページを一時ファイルに作れませんでした。\n" +
+                       utf8(file.errorString())};
+    if (const io_result drawn = write(file); !drawn) return drawn.why();
+    return hand_to_printer(printer, file, title);
+}
+
+}  // namespace
+
+result<int> print_on_default_printer(const printed_page& page) {
+    return print_with(page.title, [&page](QIODevice& device) {
+        return write_page_pdf(page, device, page_use::paper);
+    });
+}
+
+io_result write_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
+                          QIODevice& device) {
+    if (pages.empty()) return failure{"印刷するページがありません。"};
+    QPdfWriter writer(&device);
+    writer.setResolution(page_resolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("給与明細"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
+    const double dots_per_mm = page_resolution / millimetres_per_inch;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !writer.newPage()) return failure{"ページを作れませんでした。"};
+        const double width_mm =
+            pages[i].window->width() / designed_pixels_per_inch * millimetres_per_inch;
+        painter.save();
+        painter.translate((paper_width_mm - width_mm) / 2 * dots_per_mm,
+                          top_margin_mm * dots_per_mm);
+        painter.scale(page_resolution / designed_pixels_per_inch,
+                      page_resolution / designed_pixels_per_inch);
+        draw_window(painter, *pages[i].window);
+        painter.restore();
+    }
+    if (!painter.end()) return failure{"ページを作れませんでした。"};
+    return {};
+}
+
+io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
+                         const QString& path) {
+    const std::string where = utf8(QDir::toNativeSeparators(path)) + "\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return failure{where + utf8(file.errorString())};
+    if (const io_result drawn = write_pages_pdf(pages, title, file); !drawn) {
+        file.cancelWriting();
+        return failure{where + drawn.detail()};
+    }
+    if (!file.commit()) return failure{where + utf8(file.errorString())};
+    return {};
+}
+
+result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
+                                           const QString& title) {
+    return print_with(title, [&](QIODevice& device) {
+        return write_pages_pdf(pages, title, device);
+    });
 }
