@@ -65,7 +65,7 @@ constexpr std::array<const char*, 6> dependant_captions{"氏名",  "生年月日
 constexpr std::array<int, 6> dependant_widths{130, 100, 100, 44, 64, 110};
 
 // The result's rows: mark, caption and figure.
-constexpr int mark_width = 26, figure_left = 370, figure_width = 150, box_row_step = 24;
+constexpr int mark_width = 26, figure_left = 370, figure_width = 150, box_row_step = 22;
 
 constexpr std::array<const char*, 6> command_captions{
     "保存", "印刷", "PDFに書き出す…", "CSVに書き出す…", "明細に入れる", "閉じる"};
@@ -330,7 +330,7 @@ QWidget* year_end_window::build_result() {
     result_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const std::vector<year_end_box> boxes = boxes_of(year_end_result{});
-    int top = 88;
+    int top = 84;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         new_caption(page, QString::fromUtf8(boxes[i].mark), QRect(4, top, mark_width, row_height),
                     Qt::AlignCenter);

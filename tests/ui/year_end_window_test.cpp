@@ -441,6 +441,7 @@ void YearEndWindowTest::the_sheet_as_a_pdf() {
 void YearEndWindowTest::fits_a_small_screen() {
     temp_folder data;
     auto w = open_window(data.path(), example_source(2026));
+    fill_example(*w);
     // 1366 x 768 less a panel of 40 and a title bar of 30.
     QVERIFY(w->frameGeometry().width() <= 1366);
     QVERIFY(w->height() + 30 <= 768 - 40);
