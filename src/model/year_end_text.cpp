@@ -70,7 +70,8 @@ std::string csv_field(const std::string& text) {
 std::optional<std::int64_t> read_yen(std::string_view utf8) {
     std::string text = without_blanks(half_width(utf8));
     if (text.empty()) return 0;
-    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "円") == 0) text.resize(text.size() - 3);
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "円") == 0)
+        text.resize(text.size() - 3);
     std::string digits;
     for (char c : text) {
         if (c == ',') continue;
@@ -179,7 +180,8 @@ std::string year_end_csv(const std::vector<year_end_csv_row>& rows) {
         line += "," + (adjusted ? std::to_string(r.refund()) : std::string()) + "," +
                 (adjusted ? std::to_string(r.shortfall()) : std::string());
         std::string remarks = adjusted ? std::string() : r.note;
-        for (const std::string& remark : r.remarks) remarks += (remarks.empty() ? "" : " ") + remark;
+        for (const std::string& remark : r.remarks)
+            remarks += (remarks.empty() ? "" : " ") + remark;
         csv += line + "," + csv_field(remarks) + "\r\n";
     }
     return csv;

@@ -176,7 +176,6 @@ io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& 
 
 result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
                                            const QString& title) {
-    return print_with(title, [&](QIODevice& device) {
-        return write_pages_pdf(pages, title, device);
-    });
+    return print_with(title,
+                      [&](QIODevice& device) { return write_pages_pdf(pages, title, device); });
 }

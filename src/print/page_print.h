@@ -5,7 +5,6 @@
 
 #include <QRect>
 #include <QString>
-
 #include <vector>
 
 #include "model/result.h"
@@ -62,8 +61,8 @@ inline constexpr double slip_margin_mm = 10.0;
                                         const QString& title, QIODevice& device);
 // Writes those pages as a PDF file at `path`, replacing a file there only once the new one is
 // whole; on failure the reason is the file and what went wrong.
-[[nodiscard]] io_result save_pages_pdf(const std::vector<printed_page>& pages,
-                                       const QString& title, const QString& path);
+[[nodiscard]] io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
+                                       const QString& path);
 // Hands those pages to the default printer as one print job, as print_on_default_printer does.
 [[nodiscard]] result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
                                                          const QString& title);

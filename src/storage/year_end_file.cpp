@@ -336,8 +336,9 @@ opened_year_end_book open_year_end_book(const std::filesystem::path& folder, int
         opened.note += "元のファイルは " + file_name(*aside) +
                        " という名前で残し、申告のない状態から始めます。";
     else
-        opened.note += "元のファイルを別の名前で残せませんでした。\n" + aside.detail() +
-                       "\n申告のない状態から始めます。次に保存すると、元のファイルは上書きされます。";
+        opened.note +=
+            "元のファイルを別の名前で残せませんでした。\n" + aside.detail() +
+            "\n申告のない状態から始めます。次に保存すると、元のファイルは上書きされます。";
     return opened;
 }
 

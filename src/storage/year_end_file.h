@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/result.h"
 #include "model/year_end.h"
 #include "storage/field_file.h"
-#include "model/result.h"
 
 // One employee's declarations. The declarations' year is the book's.
 struct year_end_entry {
@@ -79,8 +79,8 @@ struct opened_year_end_book {
 // same employee's or goes after the others, and the book is written safely. A file that cannot
 // be read is set aside first, with `note` saying so, as open_year_end_book does. Fails, leaving
 // the file as it was, when the entry cannot be stored or the file cannot be written.
-[[nodiscard]] result<std::string> save_year_end_entry(const std::filesystem::path& folder,
-                                                      int year, const year_end_entry& entry);
+[[nodiscard]] result<std::string> save_year_end_entry(const std::filesystem::path& folder, int year,
+                                                      const year_end_entry& entry);
 
 // Writes `text` (the year's CSV) whole to `file`, safely, as every data file is written.
 [[nodiscard]] io_result save_year_end_csv(const std::filesystem::path& file,

@@ -55,8 +55,9 @@ result<std::string> Form1::put_year_end_difference(const std::string& shop,
                        "の明細がありません。\n店名と氏名がこの人の明細を画面に出してから、もう一度"
                        "押してください。明細には何も書いていません。"};
     if (holding.size() > 1)
-        return failure{who + "の明細が画面に2つ以上あります。\nどの明細に入れるか決められない"
-                             "ので、何も書いていません。"};
+        return failure{who +
+                       "の明細が画面に2つ以上あります。\nどの明細に入れるか決められない"
+                       "ので、何も書いていません。"};
     const int p = holding.front();
     const std::string panel = payslip_name(p);
     for (int r = 0; r < row_count; ++r) {

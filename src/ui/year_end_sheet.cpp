@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int margin = 8;              // inside the sheet's frame
-constexpr int line_height = 17;        // a line of the declarations and parts
-constexpr int box_line_height = 19;    // a line of ⑦ to ㉗
-constexpr int amount_right = 660;      // the right edge of the boxes' amounts
-constexpr int half = 340;              // the second column of the declarations
+constexpr int margin = 8;            // inside the sheet's frame
+constexpr int line_height = 17;      // a line of the declarations and parts
+constexpr int box_line_height = 19;  // a line of ⑦ to ㉗
+constexpr int amount_right = 660;    // the right edge of the boxes' amounts
+constexpr int half = 340;            // the second column of the declarations
 
 QString yen(std::int64_t amount) { return to_qstring(grouped_number(amount)); }
 
@@ -150,7 +150,8 @@ void year_end_sheet::paintEvent(QPaintEvent*) {
         }
         w.skip(line_height);
     }
-    w.columns({{margin, QStringLiteral("本人の障害：") + QString::fromUtf8(disability_text(d.own_disability))},
+    w.columns({{margin, QStringLiteral("本人の障害：") +
+                            QString::fromUtf8(disability_text(d.own_disability))},
                {200, QStringLiteral("寡婦・ひとり親：") + QString::fromUtf8(widow_text(d.widow))},
                {400, QStringLiteral("勤労学生：") +
                          (d.working_student ? QStringLiteral("該当") : QStringLiteral("なし"))}});
@@ -187,8 +188,7 @@ void year_end_sheet::paintEvent(QPaintEvent*) {
     }
 
     w.heading(QStringLiteral("計算（円）"));
-    if (r.outcome == year_end_outcome::year_not_carried ||
-        r.outcome == year_end_outcome::refused) {
+    if (r.outcome == year_end_outcome::year_not_carried || r.outcome == year_end_outcome::refused) {
         w.text(to_qstring(r.note));
         return;
     }

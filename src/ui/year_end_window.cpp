@@ -59,9 +59,16 @@ constexpr int employer_amounts = 4;  // the first four come from the year's book
 const std::vector<const char*> disability_entries{"なし", "障害者", "特別障害者"};
 const std::vector<const char*> widow_entries{"該当なし", "寡婦", "ひとり親"};
 
-enum dependant_column { name_col, birth_col, income_col, together_col, ascendant_col, disabled_col };
-constexpr std::array<const char*, 6> dependant_captions{"氏名",  "生年月日", "所得の見積額",
-                                                        "同居",  "直系尊属", "障害"};
+enum dependant_column {
+    name_col,
+    birth_col,
+    income_col,
+    together_col,
+    ascendant_col,
+    disabled_col
+};
+constexpr std::array<const char*, 6> dependant_captions{"氏名", "生年月日", "所得の見積額",
+                                                        "同居", "直系尊属", "障害"};
 constexpr std::array<int, 6> dependant_widths{130, 100, 100, 44, 64, 110};
 
 // The result's rows: mark, caption and figure.
@@ -243,15 +250,15 @@ int year_end_window::build_own_and_spouse(QWidget* page, int top) {
     spouse_declared = new QCheckBox(QStringLiteral("申告する"), page);
     spouse_declared->setObjectName(QStringLiteral("spouse_declared"));
     spouse_declared->setGeometry(row("配偶者"));
-    spouse_income = new_box(page, QStringLiteral("spouse_income"), row("配偶者の合計所得金額の見積額"),
-                            Qt::AlignRight);
+    spouse_income = new_box(page, QStringLiteral("spouse_income"),
+                            row("配偶者の合計所得金額の見積額"), Qt::AlignRight);
     spouse_birth = new_box(page, QStringLiteral("spouse_birth"),
                            row("配偶者の生年月日（例 1980/4/1、昭和55年4月1日）"));
     spouse_living_together = new QCheckBox(QStringLiteral("同居"), page);
     spouse_living_together->setObjectName(QStringLiteral("spouse_living_together"));
     spouse_living_together->setGeometry(row("配偶者との同居"));
-    spouse_disability = new_choice(page, QStringLiteral("spouse_disability"),
-                                   row("配偶者の障害"), disability_entries);
+    spouse_disability = new_choice(page, QStringLiteral("spouse_disability"), row("配偶者の障害"),
+                                   disability_entries);
     return top + 6;
 }
 
@@ -270,9 +277,9 @@ int year_end_window::build_dependants(QWidget* page, int top) {
     top += 184;
     add_dependant = new_button(page, QStringLiteral("add_dependant"), QStringLiteral("行を足す"),
                                QRect(caption_left, top, 100, 26));
-    remove_dependant = new_button(page, QStringLiteral("remove_dependant"),
-                                  QStringLiteral("選んだ行を消す"),
-                                  QRect(caption_left + 108, top, 120, 26));
+    remove_dependant =
+        new_button(page, QStringLiteral("remove_dependant"), QStringLiteral("選んだ行を消す"),
+                   QRect(caption_left + 108, top, 120, 26));
     connect(add_dependant, &QPushButton::clicked, this, [this] {
         add_dependant_row({});
         dependants->setCurrentCell(dependants->rowCount() - 1, name_col);
@@ -284,9 +291,10 @@ int year_end_window::build_dependants(QWidget* page, int top) {
         dependants->removeRow(row);
         recalculate();
     });
-    auto* hint = new QLabel(QStringLiteral("生年月日は 2010/5/3 や 平成22年5月3日 のように入れます。"
-                                           "所得の見積額は合計所得金額です。"),
-                            page);
+    auto* hint =
+        new QLabel(QStringLiteral("生年月日は 2010/5/3 や 平成22年5月3日 のように入れます。"
+                                  "所得の見積額は合計所得金額です。"),
+                   page);
     hint->setGeometry(caption_left, top + 30, page_width - 2 * caption_left, 36);
     hint->setWordWrap(true);
     return top + 70;
@@ -297,7 +305,8 @@ void year_end_window::add_dependant_row(const dependant_declaration& d) {
     dependants->insertRow(row);
     dependants->setItem(row, name_col, new QTableWidgetItem(to_qstring(d.name)));
     dependants->setItem(row, birth_col, new QTableWidgetItem(to_qstring(birth_date_text(d.birth))));
-    auto* income = new QTableWidgetItem(d.income == 0 ? QString() : to_qstring(grouped_number(d.income)));
+    auto* income =
+        new QTableWidgetItem(d.income == 0 ? QString() : to_qstring(grouped_number(d.income)));
     income->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dependants->setItem(row, income_col, income);
     for (int c : {together_col, ascendant_col}) {
@@ -307,8 +316,8 @@ void year_end_window::add_dependant_row(const dependant_declaration& d) {
         tick->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         dependants->setItem(row, c, tick);
     }
-    auto* disabled = new_choice(nullptr, QStringLiteral("dependant_disability"), QRect(),
-                                disability_entries);
+    auto* disabled =
+        new_choice(nullptr, QStringLiteral("dependant_disability"), QRect(), disability_entries);
     disabled->setCurrentIndex(int(d.disability));
     connect(disabled, &QComboBox::currentIndexChanged, this, [this] { recalculate(); });
     dependants->setCellWidget(row, disabled_col, disabled);
@@ -334,13 +343,14 @@ QWidget* year_end_window::build_result() {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         new_caption(page, QString::fromUtf8(boxes[i].mark), QRect(4, top, mark_width, row_height),
                     Qt::AlignCenter);
-        QLabel* caption = new_caption(page, QString::fromUtf8(boxes[i].caption),
-                                      QRect(4 + mark_width, top, figure_left - mark_width - 8, row_height),
-                                      Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel* caption =
+            new_caption(page, QString::fromUtf8(boxes[i].caption),
+                        QRect(4 + mark_width, top, figure_left - mark_width - 8, row_height),
+                        Qt::AlignLeft | Qt::AlignVCenter);
         caption->setFont(font_that_fits(caption->font(), caption->text(), caption->width()));
-        box_figures[i] = new_grey_box(page, indexed("box", int(i)),
-                                      QRect(figure_left, top, figure_width, row_height),
-                                      Qt::AlignRight);
+        box_figures[i] =
+            new_grey_box(page, indexed("box", int(i)),
+                         QRect(figure_left, top, figure_width, row_height), Qt::AlignRight);
         box_figures[i]->setFocusPolicy(Qt::ClickFocus);
         top += box_row_step;
     }
@@ -355,12 +365,12 @@ QWidget* year_end_window::build_result() {
 }
 
 void year_end_window::build_commands() {
-    std::array<QPushButton**, 6> buttons{&save_button, &print_button, &pdf_button,
+    std::array<QPushButton**, 6> buttons{&save_button, &print_button,   &pdf_button,
                                          &csv_button,  &payslip_button, &close_button};
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        *buttons[i] = new_button(this, indexed("Command", int(i)), to_qstring(command_captions[i]),
-                                 QRect(command_lefts[i], command_top, command_widths[i],
-                                       command_height));
+        *buttons[i] =
+            new_button(this, indexed("Command", int(i)), to_qstring(command_captions[i]),
+                       QRect(command_lefts[i], command_top, command_widths[i], command_height));
     connect(save_button, &QPushButton::clicked, this, [this] { on_save_clicked(); });
     connect(print_button, &QPushButton::clicked, this, [this] { on_print_clicked(); });
     connect(pdf_button, &QPushButton::clicked, this, [this] { on_pdf_clicked(); });
@@ -432,15 +442,16 @@ std::optional<year_end_declarations> year_end_window::declarations(std::string* 
         };
         if (text(name_col).isEmpty() && text(birth_col).isEmpty() && text(income_col).isEmpty())
             continue;  // a row added and left empty
-        const std::string who =
-            text(name_col).isEmpty() ? std::to_string(row + 1) + "行目の扶養親族"
-                                     : "扶養親族「" + to_utf8(text(name_col)) + "」";
+        const std::string who = text(name_col).isEmpty()
+                                    ? std::to_string(row + 1) + "行目の扶養親族"
+                                    : "扶養親族「" + to_utf8(text(name_col)) + "」";
         dependant_declaration dep;
         dep.name = to_utf8(text(name_col));
         const std::optional<calendar_date> birth = read_birth_date(to_utf8(text(birth_col)));
         if (!birth) return fail(who + "の生年月日が読めません" + shown(text(birth_col)) + "。");
         const std::optional<std::int64_t> income = read_yen(to_utf8(text(income_col)));
-        if (!income) return fail(who + "の所得の見積額が読めません" + shown(text(income_col)) + "。");
+        if (!income)
+            return fail(who + "の所得の見積額が読めません" + shown(text(income_col)) + "。");
         dep.birth = *birth;
         dep.income = *income;
         dep.living_together = dependants->item(row, together_col)->checkState() == Qt::Checked;
@@ -526,20 +537,24 @@ void year_end_window::show_result() {
 
     QStringList lines;
     if (adjusted) {
-        lines << QStringLiteral("合計所得金額：%1円").arg(to_qstring(grouped_number(r.total_income)));
+        lines
+            << QStringLiteral("合計所得金額：%1円").arg(to_qstring(grouped_number(r.total_income)));
         lines << QStringLiteral("⑮の内訳：一般 %1円、介護医療 %2円、個人年金 %3円%4")
                      .arg(to_qstring(grouped_number(r.life.general)),
                           to_qstring(grouped_number(r.life.care_medical)),
                           to_qstring(grouped_number(r.life.pension)),
-                          r.life.special ? QStringLiteral("（一般の新契約は23歳未満の扶養親族の特例）")
-                                         : QString());
+                          r.life.special
+                              ? QStringLiteral("（一般の新契約は23歳未満の扶養親族の特例）")
+                              : QString());
         if (r.spouse_detail.kind != spouse_kind::none)
-            lines << QStringLiteral("⑰：") + QString::fromUtf8(spouse_kind_text(r.spouse_detail.kind));
+            lines << QStringLiteral("⑰：") +
+                         QString::fromUtf8(spouse_kind_text(r.spouse_detail.kind));
         for (const deduction_line& line : r.lines)
             lines << QStringLiteral("⑲の内訳：%1　%2　%3円")
                          .arg(to_qstring(line.whom), to_qstring(line.what),
                               to_qstring(grouped_number(line.amount)));
-        for (const std::string& remark : r.remarks) lines << QStringLiteral("※ ") + to_qstring(remark);
+        for (const std::string& remark : r.remarks)
+            lines << QStringLiteral("※ ") + to_qstring(remark);
     }
     details->setText(lines.join(u'\n'));
     details->adjustSize();
@@ -557,9 +572,8 @@ void year_end_window::show_result() {
 }
 
 QString year_end_window::books_difference() const {
-    const std::array<std::int64_t, employer_amounts> books{source_.pay, source_.bonuses,
-                                                           source_.social_insurance,
-                                                           source_.tax_withheld};
+    const std::array<std::int64_t, employer_amounts> books{
+        source_.pay, source_.bonuses, source_.social_insurance, source_.tax_withheld};
     QStringList differ;
     for (int i = 0; i < employer_amounts; ++i) {
         const std::optional<std::int64_t> shown = read_yen(to_utf8(amount_boxes[i]->text()));
@@ -618,9 +632,8 @@ void year_end_window::on_save_clicked() { (void)save(); }
 
 void year_end_window::on_take_books_clicked() {
     ++holding_;
-    const std::array<std::int64_t, employer_amounts> books{source_.pay, source_.bonuses,
-                                                           source_.social_insurance,
-                                                           source_.tax_withheld};
+    const std::array<std::int64_t, employer_amounts> books{
+        source_.pay, source_.bonuses, source_.social_insurance, source_.tax_withheld};
     for (int i = 0; i < employer_amounts; ++i)
         amount_boxes[i]->setText(to_qstring(grouped_number(books[i])));
     --holding_;
@@ -645,8 +658,8 @@ void year_end_window::on_print_clicked() {
     if (!d) return;
     std::unique_ptr<year_end_sheet> sheet(sheet_of({source_.shop, source_.employee, *d}, result_));
     warn(this, notice, QStringLiteral("プリンターの準備をして下さい。"));
-    const result<int> job = print_pages_on_default_printer({{sheet.get(), page_title(), {}}},
-                                                           page_title());
+    const result<int> job =
+        print_pages_on_default_printer({{sheet.get(), page_title(), {}}}, page_title());
     if (job) return;
     if (ask_yes_no(this, notice,
                    QStringLiteral("印刷できませんでした。\n") + to_qstring(job.detail()) +
@@ -678,13 +691,13 @@ void year_end_window::on_csv_clicked() {
     for (const year_end_entry& e : opened.book.entries)
         if (name_key(e.shop) == name_key(source_.shop))
             rows.push_back({e.shop, e.employee, calculate_year_end(e.declarations, *tables_)});
-    QString path = ask_save_path(
-        QStringLiteral("CSVに書き出す"),
-        QDir(documents_folder())
-            .filePath(file_name_of(QStringLiteral("年末調整-%1-%2.csv")
-                                       .arg(source_.year)
-                                       .arg(to_qstring(name_key(source_.shop))))),
-        QStringLiteral("CSVファイル (*.csv)"));
+    QString path =
+        ask_save_path(QStringLiteral("CSVに書き出す"),
+                      QDir(documents_folder())
+                          .filePath(file_name_of(QStringLiteral("年末調整-%1-%2.csv")
+                                                     .arg(source_.year)
+                                                     .arg(to_qstring(name_key(source_.shop))))),
+                      QStringLiteral("CSVファイル (*.csv)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     if (const io_result saved = save_year_end_csv(to_utf8(path), year_end_csv(rows)); !saved)
@@ -696,8 +709,7 @@ void year_end_window::on_payslip_clicked() {
     if (!put_on_payslip_ || result_.outcome != year_end_outcome::adjusted || !save_first()) return;
     const result<std::string> put =
         put_on_payslip_(source_.shop, source_.employee, result_.difference);
-    warn(this, put ? QStringLiteral("年末調整") : notice,
-         to_qstring(put ? *put : put.detail()));
+    warn(this, put ? QStringLiteral("年末調整") : notice, to_qstring(put ? *put : put.detail()));
 }
 
 // --- showing and closing ----------------------------------------------------------------------

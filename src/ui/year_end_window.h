@@ -97,13 +97,13 @@ public:
     QTableWidget* dependants = nullptr;  // 氏名, 生年月日, 所得の見積額, 同居, 直系尊属, 障害
     QPushButton* add_dependant = nullptr;
     QPushButton* remove_dependant = nullptr;
-    QLabel* books_note = nullptr;        // the saved figures differ from the year's books
-    QPushButton* take_books = nullptr;   // "年間集計の金額にする"
+    QLabel* books_note = nullptr;              // the saved figures differ from the year's books
+    QPushButton* take_books = nullptr;         // "年間集計の金額にする"
     std::array<QLineEdit*, 21> box_figures{};  // ⑦ to ㉗
-    QLabel* result_note = nullptr;       // the year not carried, or why nothing was worked out
-    QLabel* details = nullptr;           // the parts of ⑮, ⑰, ⑲ and the remarks
-    QLabel* outcome = nullptr;           // "還付 115,270円" / "徴収 …" / "過不足なし"
-    QPushButton* save_button = nullptr;  // "保存"
+    QLabel* result_note = nullptr;        // the year not carried, or why nothing was worked out
+    QLabel* details = nullptr;            // the parts of ⑮, ⑰, ⑲ and the remarks
+    QLabel* outcome = nullptr;            // "還付 115,270円" / "徴収 …" / "過不足なし"
+    QPushButton* save_button = nullptr;   // "保存"
     QPushButton* print_button = nullptr;  // "印刷"
     QPushButton* pdf_button = nullptr;    // "PDFに書き出す…"
     QPushButton* csv_button = nullptr;    // "CSVに書き出す…"
@@ -151,7 +151,7 @@ private:
     std::optional<year_end_declarations> saved_;  // as last saved or read from the file
     // The declarations as the window opened or last saved them: a change from these is unsaved.
     std::optional<year_end_declarations> baseline_;
-    QString open_note_;                           // a damaged file set aside, told once shown
+    QString open_note_;  // a damaged file set aside, told once shown
     bool shown_before_ = false;
     int holding_ = 0;  // above 0 while the boxes are filled: one calculation at the end
 };

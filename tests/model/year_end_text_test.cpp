@@ -84,8 +84,8 @@ TEST(year_end_text, the_csv_quotes_what_a_spreadsheet_would_split) {
     over.total_pay = 25'000'000;
     over.tax_withheld = 3'000'000;
     over.note = "給与等の総額が2,000万円を超えるため、年末調整の対象になりません。";
-    const std::string csv = year_end_csv({{"佐藤商店", "山田, \"太郎\"", adjusted},
-                                          {"佐藤商店", "鈴木 一郎", over}});
+    const std::string csv =
+        year_end_csv({{"佐藤商店", "山田, \"太郎\"", adjusted}, {"佐藤商店", "鈴木 一郎", over}});
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     std::vector<std::string> lines;
     for (std::size_t from = 3, end; (end = csv.find("\r\n", from)) != std::string::npos;

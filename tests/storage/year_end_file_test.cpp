@@ -290,15 +290,16 @@ TEST(year_end_file, a_window_opens_a_damaged_book_set_aside_and_empty) {
 TEST(year_end_file, saving_one_entry_keeps_the_others_and_replaces_its_own) {
     temp_folder folder;
     const auto file = folder / year_end_file_name(2026);
-    ASSERT_TRUE(save_year_end_book(
-                    file, book_of({small_entry("佐藤商店", "佐藤 花子"), small_entry("佐藤商店", "鈴木")}))
+    ASSERT_TRUE(save_year_end_book(file, book_of({small_entry("佐藤商店", "佐藤 花子"),
+                                                  small_entry("佐藤商店", "鈴木")}))
                     .ok());
     year_end_entry changed = small_entry("佐藤商店", "佐藤　花子");  // the same person
     changed.declarations.earthquake = 42'000;
     const result<std::string> saved = save_year_end_entry(folder.path(), 2026, changed);
     ASSERT_TRUE(saved.ok()) << saved.detail();
     EXPECT_EQ(*saved, "");
-    ASSERT_TRUE(save_year_end_entry(folder.path(), 2026, small_entry("山田商店", "佐藤 花子")).ok());
+    ASSERT_TRUE(
+        save_year_end_entry(folder.path(), 2026, small_entry("山田商店", "佐藤 花子")).ok());
 
     const auto book = load_year_end_book(file, 2026);
     ASSERT_TRUE(book.ok() && *book) << book.detail();

@@ -125,6 +125,7 @@ private slots:
     void the_difference_is_refused_where_it_has_no_place();
     void the_csv_of_the_shop_byte_for_byte();
     void the_sheet_as_a_pdf();
+    void printing_without_a_printer_offers_the_pdf();
     void fits_a_small_screen();
 };
 
@@ -133,18 +134,20 @@ void YearEndWindowTest::the_published_example_box_by_box_data() {
     QTest::addColumn<QStringList>("boxes");  // ⑦ to ㉗ as shown
     QTest::addColumn<QString>("outcome");
     QTest::newRow("令和8年分") << 2026
-                               << QStringList{"8,970,000", "156,670", "7,020,000", "47,000",
-                                              "6,973,000", "1,386,102", "0", "0", "120,000",
-                                              "50,000", "380,000", "410,000", "1,860,000",
-                                              "620,000", "4,826,102", "2,146,000", "117,100",
-                                              "76,500", "40,600", "41,400", "-115,270"}
+                               << QStringList{"8,970,000", "156,670",   "7,020,000", "47,000",
+                                              "6,973,000", "1,386,102", "0",         "0",
+                                              "120,000",   "50,000",    "380,000",   "410,000",
+                                              "1,860,000", "620,000",   "4,826,102", "2,146,000",
+                                              "117,100",   "76,500",    "40,600",    "41,400",
+                                              "-115,270"}
                                << QStringLiteral("還付 115,270円");
     QTest::newRow("令和7年分") << 2025
-                               << QStringList{"8,970,000", "156,670", "7,020,000", "47,000",
-                                              "6,973,000", "1,386,102", "0", "0", "120,000",
-                                              "50,000", "380,000", "410,000", "1,860,000",
-                                              "580,000", "4,786,102", "2,186,000", "121,100",
-                                              "76,500", "44,600", "45,500", "-111,170"}
+                               << QStringList{"8,970,000", "156,670",   "7,020,000", "47,000",
+                                              "6,973,000", "1,386,102", "0",         "0",
+                                              "120,000",   "50,000",    "380,000",   "410,000",
+                                              "1,860,000", "580,000",   "4,786,102", "2,186,000",
+                                              "121,100",   "76,500",    "44,600",    "45,500",
+                                              "-111,170"}
                                << QStringLiteral("還付 111,170円");
 }
 
@@ -259,8 +262,8 @@ void YearEndWindowTest::a_year_not_carried_shows_no_figures() {
     QVERIFY(w->result_note->text().contains(QStringLiteral("2024年分の年末調整は")));
     for (QLineEdit* box : w->box_figures) QCOMPARE(box->text(), QString());
     QCOMPARE(w->outcome->text(), QString());
-    for (QPushButton* b : {w->save_button, w->print_button, w->pdf_button, w->csv_button,
-                           w->payslip_button})
+    for (QPushButton* b :
+         {w->save_button, w->print_button, w->pdf_button, w->csv_button, w->payslip_button})
         QVERIFY(!b->isEnabled());
     QVERIFY(w->close());
     QVERIFY2(data.names().empty(), "nothing written");
@@ -270,8 +273,9 @@ void YearEndWindowTest::a_box_that_cannot_be_read_is_named() {
     temp_folder data;
     auto w = open_window(data.path(), example_source(2026));
     type_amount(*w, "地震保険料", QStringLiteral("4万2千"));
-    QVERIFY2(w->result_note->text().contains(QStringLiteral("「地震保険料」が金額として読めません")),
-             qPrintable(w->result_note->text()));
+    QVERIFY2(
+        w->result_note->text().contains(QStringLiteral("「地震保険料」が金額として読めません")),
+        qPrintable(w->result_note->text()));
     QCOMPARE(box_text(*w, 26), QString());
     QVERIFY(!w->print_button->isEnabled());
     message_box_answerer answers;
@@ -305,8 +309,8 @@ void YearEndWindowTest::the_difference_goes_on_the_payslip_holding_the_employee(
         message_box_answerer answers;
         QTest::mouseClick(w->payslip_button, Qt::LeftButton);
         QCOMPARE(answers.seen().size(), std::size_t(1));
-        QVERIFY2(answers.seen()[0].text.contains(
-                     QStringLiteral("右の明細の控除の4行目に「年末調整還付」-115,270円を入れました。")),
+        QVERIFY2(answers.seen()[0].text.contains(QStringLiteral(
+                     "右の明細の控除の4行目に「年末調整還付」-115,270円を入れました。")),
                  qPrintable(answers.seen()[0].text));
     }
     const int i = form1_index::row(p, 3);
@@ -428,14 +432,30 @@ void YearEndWindowTest::the_sheet_as_a_pdf() {
     QVERIFY(proposed.endsWith(QStringLiteral("年末調整-2026-山田太郎.pdf")));
     QVERIFY(QFileInfo::exists(pdf));
     QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                           QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const QString& words :
          {QStringLiteral("年末調整の計算"), QStringLiteral("令和8年分（2026年）"),
           QStringLiteral("太郎"), QStringLiteral("佐藤商店"), QStringLiteral("7,020,000"),
           QStringLiteral("41,400"), QStringLiteral("-115,270"), QStringLiteral("還付 115,270円"),
           QStringLiteral("特定扶養親族"), QStringLiteral("昭和55年4月1日")})
         QVERIFY2(text.contains(words), qPrintable(words + "\n" + text));
+}
+
+void YearEndWindowTest::printing_without_a_printer_offers_the_pdf() {
+    temp_folder data;
+    auto w = open_window(data.path(), example_source(2026));
+    fill_example(*w);
+    const QString pdf = to_qstring((data / "sheet.pdf").string());
+    w->ask_save_path = [&](const QString&, const QString&, const QString&) { return pdf; };
+    message_box_answerer answers({QMessageBox::Ok, QMessageBox::Yes});
+    QTest::mouseClick(w->print_button, Qt::LeftButton);
+    QCOMPARE(answers.seen().size(), std::size_t(2));
+    QCOMPARE(answers.seen()[0].text, QStringLiteral("プリンターの準備をして下さい。"));
+    QVERIFY2(answers.seen()[1].text.contains(QStringLiteral("印刷できませんでした。")),
+             qPrintable(answers.seen()[1].text));
+    QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                .contains(QStringLiteral("還付 115,270円")));
 }
 
 void YearEndWindowTest::fits_a_small_screen() {
