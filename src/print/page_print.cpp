@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QWidget>
 #include <future>
+#include <functional>
 
 namespace {
 
@@ -205,20 +206,77 @@ io_result save_page_pdf(const printed_page& page, const QString& path) {
     return {};
 }
 
-result<int> print_on_default_printer(const printed_page& page) {
-    // The print system is loaded, asked for the default printer and given a new job while the
-    // page is drawn here: the user waits for the longer of the two, not for both.
-    const std::string title = utf8(page.title);
+namespace {
+
+// The print system is loaded, asked for the default printer and given a new job while `write`
+// draws the PDF in memory here: the user waits for the longer of the two, not for both.
+result<int> print_with(const QString& title, const std::function<io_result(QIODevice&)>& write) {
+    const std::string name = utf8(title);
     std::future<result<open_job>> opening =
-        std::async(std::launch::async, open_job_on_default_printer, title);
+        std::async(std::launch::async, open_job_on_default_printer, name);
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    const io_result drawn = write_page_pdf(page, pdf, page_use::paper);
+    const io_result drawn = write(pdf);
     const result<open_job> job = opening.get();
     if (!job) return job.why();
     if (!drawn) {
         job->cups.cancel_job(CUPS_HTTP_DEFAULT, job->printer.c_str(), job->id, 0);
         return drawn.why();
     }
-    return send_page(*job, pdf.data(), title);
+    return send_page(*job, pdf.data(), name);
+}
+
+}  // namespace
+
+result<int> print_on_default_printer(const printed_page& page) {
+    return print_with(page.title, [&page](QIODevice& device) {
+        return write_page_pdf(page, device, page_use::paper);
+    });
+}
+
+io_result write_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
+                          QIODevice& device) {
+    if (pages.empty()) return failure{"印刷するページがありません。"};
+    QPdfWriter writer(&device);
+    writer.setResolution(page_resolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("給与明細"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
+    const double dots_per_mm = page_resolution / millimetres_per_inch;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !writer.newPage()) return failure{"ページを作れませんでした。"};
+        const double width_mm =
+            pages[i].window->width() / designed_pixels_per_inch * millimetres_per_inch;
+        painter.save();
+        painter.translate((paper_width_mm - width_mm) / 2 * dots_per_mm,
+                          top_margin_mm * dots_per_mm);
+        painter.scale(page_resolution / designed_pixels_per_inch,
+                      page_resolution / designed_pixels_per_inch);
+        draw_window(painter, *pages[i].window);
+        painter.restore();
+    }
+    if (!painter.end()) return failure{"ページを作れませんでした。"};
+    return {};
+}
+
+io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
+                         const QString& path) {
+    const std::string where = utf8(QDir::toNativeSeparators(path)) + "\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return failure{where + utf8(file.errorString())};
+    if (const io_result drawn = write_pages_pdf(pages, title, file); !drawn) {
+        file.cancelWriting();
+        return failure{where + drawn.detail()};
+    }
+    if (!file.commit()) return failure{where + utf8(file.errorString())};
+    return {};
+}
+
+result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
+                                           const QString& title) {
+    return print_with(title,
+                      [&](QIODevice& device) { return write_pages_pdf(pages, title, device); });
 }

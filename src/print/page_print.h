@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QString>
+#include <vector>
 
 #include "model/result.h"
 
@@ -52,3 +53,16 @@ inline constexpr double slip_margin_mm = 10.0;
 // accepted the job; fails with the reason when there is no printer, the page cannot be made or the
 // print system refuses the job.
 [[nodiscard]] result<int> print_on_default_printer(const printed_page& page);
+
+// Pages of several windows in one PDF, one window a page, each drawn as on paper (A4 portrait,
+// centred across, `top_margin_mm` from the top): a sheet for each employee. The document takes
+// `title`. Fails with the reason when a page cannot be drawn.
+[[nodiscard]] io_result write_pages_pdf(const std::vector<printed_page>& pages,
+                                        const QString& title, QIODevice& device);
+// Writes those pages as a PDF file at `path`, replacing a file there only once the new one is
+// whole; on failure the reason is the file and what went wrong.
+[[nodiscard]] io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
+                                       const QString& path);
+// Hands those pages to the default printer as one print job, as print_on_default_printer does.
+[[nodiscard]] result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
+                                                         const QString& title);

@@ -323,3 +323,42 @@ result<std::optional<year_end_book>> load_year_end_book(const std::filesystem::p
                                         "年分の申告です（" + std::to_string(year) +
                                         "年分のはずです）")};
 }
+
+opened_year_end_book open_year_end_book(const std::filesystem::path& folder, int year) {
+    const std::filesystem::path file = folder / year_end_file_name(year);
+    opened_year_end_book opened;
+    opened.book.year = year;
+    result<std::optional<year_end_book>> read = load_year_end_book(file, year);
+    if (read) {
+        if (*read) opened.book = std::move(**read);
+        return opened;
+    }
+    opened.note = file_name(file) + " を読み込めませんでした。\n" + read.detail() + "\n";
+    const result<std::filesystem::path> aside = set_aside_file(file);
+    if (aside)
+        opened.note += "元のファイルは " + file_name(*aside) +
+                       " という名前で残し、申告のない状態から始めます。";
+    else
+        opened.note +=
+            "元のファイルを別の名前で残せませんでした。\n" + aside.detail() +
+            "\n申告のない状態から始めます。次に保存すると、元のファイルは上書きされます。";
+    return opened;
+}
+
+result<std::string> save_year_end_entry(const std::filesystem::path& folder, int year,
+                                        const year_end_entry& entry) {
+    opened_year_end_book opened = open_year_end_book(folder, year);
+    put_entry(opened.book, entry);
+    if (const io_result saved = save_year_end_book(folder / year_end_file_name(year), opened.book);
+        !saved)
+        return saved.why();
+    return std::move(opened.note);
+}
+
+io_result save_year_end_csv(const std::filesystem::path& file, const std::string& text) {
+    return replace_file(file, [&text](std::ostream& out) -> io_result {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out) return failure{"書き込みに失敗しました"};
+        return {};
+    });
+}

@@ -68,3 +68,26 @@ void put_entry(year_end_book& book, year_end_entry entry);
 // when the file is of another year than `year`.
 [[nodiscard]] result<std::optional<year_end_book>> load_year_end_book(
     const std::filesystem::path& file, int year);
+
+// The book of `year` in `folder` as a window opens it: the file's book, or an empty book of that
+// year when there is no file. A file that cannot be read is set aside (nencho-2026.dat.bad1, …)
+// so that no save overwrites what it holds, and `note` says which file, why and where it went;
+// the book is then empty. `note` is empty when all went well.
+struct opened_year_end_book {
+    year_end_book book;
+    std::string note;
+};
+[[nodiscard]] opened_year_end_book open_year_end_book(const std::filesystem::path& folder,
+                                                      int year);
+
+// Saves one employee's entry into the book of its year in `folder`: the file is read anew (so
+// that what another window saved for other employees stays), the entry takes the place of the
+// same employee's or goes after the others, and the book is written safely. A file that cannot
+// be read is set aside first, with `note` saying so, as open_year_end_book does. Fails, leaving
+// the file as it was, when the entry cannot be stored or the file cannot be written.
+[[nodiscard]] result<std::string> save_year_end_entry(const std::filesystem::path& folder, int year,
+                                                      const year_end_entry& entry);
+
+// Writes `text` (the year's CSV) whole to `file`, safely, as every data file is written.
+[[nodiscard]] io_result save_year_end_csv(const std::filesystem::path& file,
+                                          const std::string& text);

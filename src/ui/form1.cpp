@@ -134,6 +134,11 @@ bool Form1::may_close_unsaved(const io_result& saved) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // The year-end windows first: the user may choose to stay and save their declarations.
+    if (!session_ending_ && !close_year_end_windows()) {
+        event->ignore();
+        return;
+    }
     if (!session_ending_) {  // when the session ends, everything is saved already
         const io_result saved = filesave();
         const bool settled = settled_at_logout_ && *settled_at_logout_ == read_boxes();

@@ -39,6 +39,8 @@ class files;
 class pay_day_dialog;
 struct local_time;
 struct replaced_text;
+class year_end_window;
+struct year_end_source;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -145,6 +147,23 @@ public:
     // keeps the month as end_session() does. True when the session may end.
     [[nodiscard]] bool save_before_session_ends(const std::function<bool()>& may_ask);
 
+    // Opens the year-end adjustment window "年末調整" of one employee and tax year with what the
+    // year's books give for them (the year's sheet calls this). A window of the same employee
+    // and year already open comes to the front instead. The window reads and saves
+    // nencho-<year>.dat in the data folder and puts its difference on a payslip through
+    // put_year_end_difference().
+    year_end_window* open_year_end(const year_end_source& source);
+    // Puts the year-end difference of `employee` of `shop` on the payslip on screen that holds
+    // that employee (shop and name compared without blanks), in its first empty deduction row
+    // below 雇用保険料: "年末調整還付" with the refund as a negative amount, or "年末調整徴収",
+    // the row's 計算 and 控除 cleared so that it neither enters the tax base nor is
+    // recalculated. The totals then show as out of date until 計算. Answers what it did, for the
+    // user; fails, writing nothing, when no payslip or more than one holds the employee, when
+    // that payslip has a year-end row already, or when it has no empty row.
+    [[nodiscard]] result<std::string> put_year_end_difference(const std::string& shop,
+                                                              const std::string& employee,
+                                                              std::int64_t difference);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -194,6 +213,11 @@ private:
     void close_form4();  // the help window
     void close_files();  // the payslip file dialog
     void close_pay_day_dialog();
+    // The year-end windows: each asks about declarations not saved; false when one stays open.
+    [[nodiscard]] bool close_year_end_windows();
+    // As the session ends: each year-end window saves its declarations without asking; a
+    // failure is said on standard error.
+    void save_year_end_windows();
 
     // The payslip files (form1_files.cpp).
     void build_menu();

@@ -50,6 +50,7 @@ bool reachable_in_dialog(const std::filesystem::path& file) {
 }  // namespace
 
 void Form1::end_session() {
+    save_year_end_windows();
     save_unattended();
     session_ending_ = true;
     close();
@@ -57,6 +58,7 @@ void Form1::end_session() {
 }
 
 bool Form1::save_before_session_ends(const std::function<bool()>& may_ask) {
+    save_year_end_windows();
     const io_result saved = filesave();
     if (saved) return true;
     if (may_ask()) {

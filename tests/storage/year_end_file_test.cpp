@@ -264,3 +264,74 @@ TEST(year_end_file, no_damaged_byte_moves_values_along) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(year_end_file, a_window_opens_a_damaged_book_set_aside_and_empty) {
+    temp_folder folder;
+    const auto file = folder / year_end_file_name(2026);
+    const std::string damaged = "not a declarations file\r\n";
+    write_bytes(file, damaged);
+    const opened_year_end_book opened = open_year_end_book(folder.path(), 2026);
+    EXPECT_EQ(opened.book, book_of({}));
+    EXPECT_NE(opened.note.find("nencho-2026.dat を読み込めませんでした。"), std::string::npos)
+        << opened.note;
+    EXPECT_NE(opened.note.find("nencho-2026.dat.bad1 という名前で残し"), std::string::npos)
+        << opened.note;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(file_bytes(folder / "nencho-2026.dat.bad1"), damaged) << "nothing lost";
+
+    // No file at all: an empty book of the year and nothing to tell.
+    const opened_year_end_book none = open_year_end_book(folder.path(), 2025);
+    EXPECT_EQ(none.book, (year_end_book{2025, {}}));
+    EXPECT_EQ(none.note, "");
+}
+
+TEST(year_end_file, saving_one_entry_keeps_the_others_and_replaces_its_own) {
+    temp_folder folder;
+    const auto file = folder / year_end_file_name(2026);
+    ASSERT_TRUE(save_year_end_book(file, book_of({small_entry("佐藤商店", "佐藤 花子"),
+                                                  small_entry("佐藤商店", "鈴木")}))
+                    .ok());
+    year_end_entry changed = small_entry("佐藤商店", "佐藤　花子");  // the same person
+    changed.declarations.earthquake = 42'000;
+    const result<std::string> saved = save_year_end_entry(folder.path(), 2026, changed);
+    ASSERT_TRUE(saved.ok()) << saved.detail();
+    EXPECT_EQ(*saved, "");
+    ASSERT_TRUE(
+        save_year_end_entry(folder.path(), 2026, small_entry("山田商店", "佐藤 花子")).ok());
+
+    const auto book = load_year_end_book(file, 2026);
+    ASSERT_TRUE(book.ok() && *book) << book.detail();
+    ASSERT_EQ((*book)->entries.size(), 3u);
+    EXPECT_EQ((*book)->entries[0].declarations.earthquake, 42'000);
+    EXPECT_EQ((*book)->entries[1], small_entry("佐藤商店", "鈴木"));
+    EXPECT_EQ((*book)->entries[2].shop, "山田商店") << "another shop is another employee";
+}
+
+TEST(year_end_file, saving_over_a_damaged_book_sets_it_aside_first) {
+    temp_folder folder;
+    write_bytes(folder / year_end_file_name(2026), "garbage");
+    const result<std::string> saved =
+        save_year_end_entry(folder.path(), 2026, small_entry("佐藤商店", "鈴木"));
+    ASSERT_TRUE(saved.ok()) << saved.detail();
+    EXPECT_NE(saved->find("nencho-2026.dat.bad1"), std::string::npos) << *saved;
+    EXPECT_EQ(file_bytes(folder / "nencho-2026.dat.bad1"), "garbage");
+    const auto book = load_year_end_book(folder / year_end_file_name(2026), 2026);
+    ASSERT_TRUE(book.ok() && *book);
+    EXPECT_EQ((*book)->entries.size(), 1u);
+}
+
+TEST(year_end_file, an_entry_that_cannot_be_stored_leaves_the_file_as_it_was) {
+    temp_folder folder;
+    const auto file = folder / year_end_file_name(2026);
+    ASSERT_TRUE(save_year_end_book(file, book_of({small_entry("佐藤商店", "鈴木")})).ok());
+    const std::string before = file_bytes(file);
+    year_end_entry bad = small_entry("佐藤商店", "髙橋");
+    bad.declarations.dependants.push_back({"\xF0\x9F\x98\x80", {2010, 1, 1}});  // no Shift_JIS form
+    const result<std::string> saved = save_year_end_entry(folder.path(), 2026, bad);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(file_bytes(file), before);
+}
+
+}  // namespace
