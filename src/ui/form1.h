@@ -35,6 +35,8 @@ class QStyle;
 class Form4;
 class files;
 class pay_day_dialog;
+class year_books_window;
+struct employee_year_totals;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -116,6 +118,12 @@ public:
     // The payslip file dialog, prepared for opening (ファイル→開く…): asks first, writes the data
     // files, then shows the dialog. Answered No, it only tells how to keep the current month.
     void files_open_show();
+    // ファイル→年間集計…: the year's sheet of each employee from every payslip file of the payslip
+    // folder and the month on screen, in a window of its own (read afresh at every opening).
+    void year_books_show();
+    // Opens the year-end adjustment from the year's sheet of one employee with the year's totals;
+    // the sheet's 年末調整… stays greyed while this is not set.
+    std::function<void(const employee_year_totals&)> open_year_end;
     // The menu "ファイル" of the menu bar, made on first use.
     QMenu* file_menu();
     // The menu "設定" of the menu bar, beside ファイル: 給与の支給日….
@@ -180,6 +188,7 @@ private:
     void close_form4();  // the help window
     void close_files();  // the payslip file dialog
     void close_pay_day_dialog();
+    void close_year_books();  // the year's books
 
     // The payslip files (form1_files.cpp).
     void build_menu();
@@ -264,6 +273,7 @@ private:
     QPointer<Form4> form4_;                    // help window
     QPointer<files> files_;                    // payslip file dialog
     QPointer<pay_day_dialog> pay_day_dialog_;  // 給与の支給日
+    QPointer<year_books_window> year_books_;   // 年間集計
 
     QMenu* file_menu_ = nullptr;
     QMenu* settings_menu_ = nullptr;
