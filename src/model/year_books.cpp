@@ -25,24 +25,25 @@ bool ticked(const payslip_row& row, int column) { return row.flags[column] == 1;
 
 int month_number(calendar_month m) { return m.year * 100 + m.month; }
 
-// A payslip as two files are compared: without the blanks of its names, with its settings.
-struct panel_figures {
-    payslip slip;
-    std::int16_t a_b = 0, jido_hyo = 0;
-
-    bool operator==(const panel_figures&) const = default;
-};
-
-std::vector<panel_figures> figures_of(const year_books& books, const month_candidate& c) {
-    std::vector<panel_figures> out;
-    const payslip_workspace& ws = books.sources[c.source].workspace;
-    for (int p : c.panels) {
-        panel_figures f{ws.payslips[p], a_b(ws, p), jido_hyo(ws, p)};
-        f.slip.shop_name.clear();
-        f.slip.employee_name.clear();
-        out.push_back(std::move(f));
+// Whether two candidates show the same figures: the same payslips, their names aside (they may
+// differ in blanks), with the same settings.
+bool same_figures(const year_books& books, const month_candidate& a, const month_candidate& b) {
+    if (a.panels.size() != b.panels.size()) return false;
+    const payslip_workspace& x = books.sources[a.source].workspace;
+    const payslip_workspace& y = books.sources[b.source].workspace;
+    for (std::size_t i = 0; i < a.panels.size(); ++i) {
+        const int p = a.panels[i], q = b.panels[i];
+        const payslip& s = x.payslips[p];
+        const payslip& t = y.payslips[q];
+        if (a_b(x, p) != a_b(y, q) || jido_hyo(x, p) != jido_hyo(y, q) ||
+            s.earnings != t.earnings || s.deductions != t.deductions ||
+            s.gross_total != t.gross_total || s.deduction_total != t.deduction_total ||
+            s.net_pay != t.net_pay || s.dependents_index != t.dependents_index ||
+            s.gross_label != t.gross_label || s.deduction_label != t.deduction_label ||
+            s.net_pay_label != t.net_pay_label)
+            return false;
     }
-    return out;
+    return true;
 }
 
 int find_or_add_employee(year_books& books, const payslip& slip) {
@@ -154,17 +155,16 @@ year_books gather_books(std::vector<payslip_source> sources, paid_in paid) {
                 books.months.push_back(
                     {m.employee, m.wage, payment_month_of(m.wage, paid), {screen}, false});
             } else if (employee_month& saved = books.months[at->second];
-                       figures_of(books, saved.candidates.front()) != figures_of(books, screen)) {
+                       !same_figures(books, saved.candidates.front(), screen)) {
                 saved.candidates.push_back(screen);
             }
         }
     }
-    for (employee_month& m : books.months) {
-        const std::vector<panel_figures> first = figures_of(books, m.candidates.front());
-        m.differ =
-            std::any_of(m.candidates.begin() + 1, m.candidates.end(),
-                        [&](const month_candidate& c) { return figures_of(books, c) != first; });
-    }
+    for (employee_month& m : books.months)
+        m.differ = std::any_of(m.candidates.begin() + 1, m.candidates.end(),
+                               [&](const month_candidate& c) {
+                                   return !same_figures(books, m.candidates.front(), c);
+                               });
     sort_employees(books);
     return books;
 }

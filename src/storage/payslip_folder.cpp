@@ -13,10 +13,15 @@ namespace {
 // The folder of copies kept before an open (files/backup/): never the user's months.
 constexpr const char* open_backup_folder = "backup";
 
+// The path of a file found below `folder`, from `folder` on ("2026/2026-1.dat"): found by the
+// walk, it always starts with the folder's own path.
 std::string relative_name(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    std::error_code ec;
-    const std::filesystem::path relative = std::filesystem::relative(file, folder, ec);
-    return (ec || relative.empty() ? file : relative).generic_string();
+    const std::string whole = file.generic_string();
+    const std::string top = folder.generic_string();
+    if (whole == top) return file.filename().generic_string();
+    if (whole.starts_with(top) && whole.size() > top.size())
+        return whole.substr(top.size() + (top.ends_with('/') ? 0 : 1));
+    return whole;
 }
 
 // The reason a file is not a readable payslip file, as the open dialog would find it: the

@@ -175,7 +175,8 @@ void year_books_window::read_again() {
     const employee_id who_before =
         shown_employee() >= 0 ? books_.employees[shown_employee()].id : employee_id{};
     scan_ = scan_payslip_folder(host_.payslip_folder);
-    std::vector<payslip_source> sources = scan_.sources;
+    read_files_ = scan_.sources.size();
+    std::vector<payslip_source> sources = std::move(scan_.sources);
     if (host_.on_screen) sources.push_back({"", 0, true, host_.on_screen()});
     books_ = gather_books(std::move(sources), host_.paid());
     choices_.clear();
@@ -209,7 +210,7 @@ void year_books_window::read_again() {
     Label1->setText(
         QStringLiteral("給与明細のフォルダ %1 から %2 個のファイルを読みました。")
             .arg(QDir::toNativeSeparators(to_qstring(host_.payslip_folder.string())))
-            .arg(scan_.sources.size()) +
+            .arg(read_files_) +
         (scan_.unread.empty() && books_.left_out.empty()
              ? QString()
              : QStringLiteral("読めなかったファイルなど %1 個は数えていません（下の一覧）。")

@@ -98,7 +98,8 @@ private:
     [[nodiscard]] bool tell_doubtful_months(const QString& question);
 
     year_books_host host_;
-    payslip_folder_scan scan_;
+    payslip_folder_scan scan_;  // its sources move into books_
+    std::size_t read_files_ = 0;
     year_books books_;
     month_choices choices_;
     year_sheet sheet_;
