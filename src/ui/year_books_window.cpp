@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -75,7 +76,10 @@ year_books_window::year_books_window(year_books_host host, QWidget* parent)
     setWindowTitle(QStringLiteral("年間集計"));
     setFont(window_font());
     ask_path = [this](const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, windowTitle(), proposed, filter);
+        const QString title = filter.startsWith(QStringLiteral("CSV"))
+                                  ? QStringLiteral("CSVに書き出す")
+                                  : QStringLiteral("PDFに書き出す");
+        return QFileDialog::getSaveFileName(this, title, proposed, filter);
     };
     build();
     resize(1180, 620);
@@ -142,6 +146,16 @@ void year_books_window::build() {
                                                Command5, Command6, Command7, Command8};
     for (std::size_t i = 0; i < commands.size(); ++i)
         commands[i]->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+    // Keys for the commands a shop owner repeats every December.
+    const std::array<std::pair<QPushButton*, QKeySequence>, 3> keys{{
+        {Command2, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {Command3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+        {Command4, QKeySequence(Qt::CTRL | Qt::Key_P)},
+    }};
+    for (const auto& [button, key] : keys) {
+        button->setShortcut(key);
+        button->setToolTip(key.toString(QKeySequence::NativeText));
+    }
     Command6->setEnabled(false);
     Command6->setToolTip(QStringLiteral("この人のこの年の年末調整を開きます。"));
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command8}) bottom->addWidget(b);
