@@ -46,8 +46,9 @@ void year_sheet_page::lay_out() {
         const QFontMetrics metrics(at_points(font(), points_));
         widths_.assign(captions_.size(), 0);
         for (std::size_t c = 0; c < captions_.size(); ++c) {
-            // A caption breaks over two lines where it must, never one character alone.
-            const auto per_line = std::clamp<qsizetype>((captions_[c].size() + 1) / 2, 2, 6);
+            // A caption of up to four characters stands on one line; a longer one on two.
+            const qsizetype size = captions_[c].size();
+            const qsizetype per_line = std::min<qsizetype>(size <= 4 ? size : (size + 1) / 2, 6);
             widths_[c] = metrics.horizontalAdvance(QString(per_line, QChar(0x56FD))) + cell_padding;
             for (const std::vector<QString>& row : cells_)
                 widths_[c] = std::max(widths_[c], metrics.horizontalAdvance(row[c]) + cell_padding);

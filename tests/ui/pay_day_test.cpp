@@ -354,7 +354,8 @@ void PayDayTest::a_calculated_month_is_not_out_of_date_after_a_restart() {
     }
     const auto w = start(folder);
     QVERIFY(!w->Text7[middle_tax]->text().isEmpty());
-    QVERIFY2(figure_warning(w->Text9[middle]).isEmpty(), qPrintable(figure_warning(w->Text9[middle])));
+    QVERIFY2(figure_warning(w->Text9[middle]).isEmpty(),
+             qPrintable(figure_warning(w->Text9[middle])));
 }
 
 QTEST_MAIN(PayDayTest)
