@@ -233,6 +233,50 @@ double leading_number(std::string_view text) {
 
 double amount_value(std::string_view text) { return leading_number(half_width(trimmed(text))); }
 
+sen_amount amount_in_sen(std::string_view text) {
+    const std::optional<number_parts> n = leading_parts(half_width(trimmed(text)));
+    if (!n) return {};
+    // The number is digits × 10^shift sen: the mantissa's digits without its point, moved by the
+    // exponent, less the digits after the point, and two places more for sen.
+    const std::string& mantissa = n->mantissa;
+    const auto point = mantissa.find('.');
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+    long long shift = 2;
+    if (point != std::string::npos) shift -= static_cast<long long>(mantissa.size() - point - 1);
+    long long exponent = 0;
+    for (char c : n->exponent) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000LL);
+    shift += n->exponent_negative ? -exponent : exponent;
+
+    sen_amount out;
+    bool round_up = false;
+    if (shift < 0) {
+        const auto dropped = static_cast<std::size_t>(std::min<long long>(-shift, 1'000'000));
+        const std::string kept =
+            dropped >= digits.size() ? "" : digits.substr(0, digits.size() - dropped);
+        const std::string gone = digits.substr(kept.size());
+        // The first dropped digit decides; a number dropped whole but for its zeros is below
+        // half a sen when more than its own length was dropped.
+        const bool whole_drop = dropped > digits.size();
+        out.rounded = gone.find_first_not_of('0') != std::string::npos;
+        round_up = !whole_drop && !gone.empty() && gone[0] >= '5';
+        digits = kept;
+    } else {
+        if (digits.find_first_not_of('0') == std::string::npos) return {};
+        if (shift > 20) return {0, false, false};
+        digits.append(static_cast<std::size_t>(shift), '0');
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() > 18) return {0, false, false};
+    std::int64_t sen = 0;
+    for (char c : digits) sen = sen * 10 + (c - '0');
+    if (round_up) ++sen;
+    if (sen >= largest_sen_amount) return {0, false, false};
+    out.sen = n->negative ? -sen : sen;
+    return out;
+}
+
 namespace {
 
 using namespace std::string_view_literals;

@@ -26,6 +26,19 @@
 // number ("1,00" reads 1). No leading number gives 0.
 [[nodiscard]] double amount_value(std::string_view text);
 
+// An amount text read exactly as amount_value() reads it, in sen (hundredths of a yen), for sums
+// that must come out right to the sen: "20,000" is 2,000,000 sen, "1234.5" 123,450 sen,
+// "1.5E+07" 1,500,000,000 sen. A fraction below a sen is rounded half away from zero and said
+// (`rounded`); a number whose size in sen reaches largest_sen_amount is not read (`in_range`
+// false, `sen` 0). No leading number gives 0.
+struct sen_amount {
+    std::int64_t sen = 0;
+    bool rounded = false;  // a fraction below a sen was rounded away
+    bool in_range = true;  // false: the amount is too large for exact sums
+};
+constexpr std::int64_t largest_sen_amount = 100'000'000'000'000'000;  // 10^15 yen in sen
+[[nodiscard]] sen_amount amount_in_sen(std::string_view text);
+
 // The leading number of a text as the calculation reads its own totals back: no trimming and no
 // full-width conversion. No leading number gives 0.
 [[nodiscard]] double leading_number(std::string_view text);

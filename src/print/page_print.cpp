@@ -12,8 +12,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QWidget>
-#include <future>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -161,44 +161,85 @@ void draw_window(QPainter& painter, QWidget& window, const QRect& area) {
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
-io_result write_page_pdf(const printed_page& page, QIODevice& device, page_use use) {
+namespace {
+
+QPageSize page_size_of(const printed_page& page, page_use use) {
+    const auto mm = [](int pixels) {
+        return pixels / designed_pixels_per_inch * millimetres_per_inch;
+    };
+    if (use == page_use::file && !page.slip.isEmpty())
+        return QPageSize(QSizeF(mm(page.slip.width()) + 2 * slip_margin_mm,
+                                mm(page.slip.height()) + 2 * slip_margin_mm),
+                         QPageSize::Millimeter, QStringLiteral("給与明細"), QPageSize::ExactMatch);
+    return QPageSize(QPageSize::A4);
+}
+
+QPageLayout layout_of(const printed_page& page, page_use use) {
+    return QPageLayout(page_size_of(page, use),
+                       page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+// Draws one page onto the painter of a PDF writer whose page is already laid out.
+void draw_page(QPainter& painter, const printed_page& page, page_use use) {
     const auto mm = [](int pixels) {
         return pixels / designed_pixels_per_inch * millimetres_per_inch;
     };
     const bool slip_alone = use == page_use::file && !page.slip.isEmpty();
-    QPdfWriter writer(&device);
-    writer.setResolution(page_resolution);
-    const QPageSize paper =
-        slip_alone
-            ? QPageSize(QSizeF(mm(page.slip.width()) + 2 * slip_margin_mm,
-                               mm(page.slip.height()) + 2 * slip_margin_mm),
-                        QPageSize::Millimeter, QStringLiteral("給与明細"), QPageSize::ExactMatch)
-            : QPageSize(QPageSize::A4);
-    writer.setPageLayout(
-        QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    writer.setTitle(page.title);
-    writer.setCreator(QStringLiteral("給与明細"));
-    QPainter painter;
-    if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
     // The page's own resolution, not the window's, sets the size: a window pixel is 1/96 inch.
     const double dots_per_mm = page_resolution / millimetres_per_inch;
-    if (slip_alone)
+    painter.save();
+    if (slip_alone) {
         painter.translate(slip_margin_mm * dots_per_mm, slip_margin_mm * dots_per_mm);
-    else
+    } else if (page.landscape) {
+        const QSizeF paper = layout_of(page, use).fullRect(QPageLayout::Millimeter).size();
+        painter.translate((paper.width() - mm(page.window->width())) / 2 * dots_per_mm,
+                          (paper.height() - mm(page.window->height())) / 2 * dots_per_mm);
+    } else {
         painter.translate((paper_width_mm - mm(page.window->width())) / 2 * dots_per_mm,
                           top_margin_mm * dots_per_mm);
+    }
     painter.scale(page_resolution / designed_pixels_per_inch,
                   page_resolution / designed_pixels_per_inch);
     draw_window(painter, *page.window, slip_alone ? page.slip : QRect());
+    painter.restore();
+}
+
+}  // namespace
+
+io_result write_pages_pdf(const std::vector<printed_page>& pages, QIODevice& device, page_use use) {
+    if (pages.empty()) return failure{"印刷するページがありません。"};
+    QPdfWriter writer(&device);
+    writer.setResolution(page_resolution);
+    writer.setPageLayout(layout_of(pages.front(), use));
+    writer.setTitle(pages.front().title);
+    writer.setCreator(QStringLiteral("給与明細"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(layout_of(pages[i], use));
+            if (!writer.newPage()) return failure{"ページを作れませんでした。"};
+        }
+        draw_page(painter, pages[i], use);
+    }
     if (!painter.end()) return failure{"ページを作れませんでした。"};
     return {};
 }
 
+io_result write_page_pdf(const printed_page& page, QIODevice& device, page_use use) {
+    return write_pages_pdf({page}, device, use);
+}
+
 io_result save_page_pdf(const printed_page& page, const QString& path) {
+    return save_pages_pdf({page}, path);
+}
+
+io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& path) {
     const std::string where = utf8(QDir::toNativeSeparators(path)) + "\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return failure{where + utf8(file.errorString())};
-    if (const io_result drawn = write_page_pdf(page, file, page_use::file); !drawn) {
+    if (const io_result drawn = write_pages_pdf(pages, file, page_use::file); !drawn) {
         file.cancelWriting();
         return failure{where + drawn.detail()};
     }
@@ -229,54 +270,12 @@ result<int> print_with(const QString& title, const std::function<io_result(QIODe
 }  // namespace
 
 result<int> print_on_default_printer(const printed_page& page) {
-    return print_with(page.title, [&page](QIODevice& device) {
-        return write_page_pdf(page, device, page_use::paper);
-    });
+    return print_on_default_printer(std::vector<printed_page>{page});
 }
 
-io_result write_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
-                          QIODevice& device) {
+result<int> print_on_default_printer(const std::vector<printed_page>& pages) {
     if (pages.empty()) return failure{"印刷するページがありません。"};
-    QPdfWriter writer(&device);
-    writer.setResolution(page_resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-                                     QPageLayout::Millimeter));
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("給与明細"));
-    QPainter painter;
-    if (!painter.begin(&writer)) return failure{"ページを作れませんでした。"};
-    const double dots_per_mm = page_resolution / millimetres_per_inch;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !writer.newPage()) return failure{"ページを作れませんでした。"};
-        const double width_mm =
-            pages[i].window->width() / designed_pixels_per_inch * millimetres_per_inch;
-        painter.save();
-        painter.translate((paper_width_mm - width_mm) / 2 * dots_per_mm,
-                          top_margin_mm * dots_per_mm);
-        painter.scale(page_resolution / designed_pixels_per_inch,
-                      page_resolution / designed_pixels_per_inch);
-        draw_window(painter, *pages[i].window);
-        painter.restore();
-    }
-    if (!painter.end()) return failure{"ページを作れませんでした。"};
-    return {};
-}
-
-io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
-                         const QString& path) {
-    const std::string where = utf8(QDir::toNativeSeparators(path)) + "\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return failure{where + utf8(file.errorString())};
-    if (const io_result drawn = write_pages_pdf(pages, title, file); !drawn) {
-        file.cancelWriting();
-        return failure{where + drawn.detail()};
-    }
-    if (!file.commit()) return failure{where + utf8(file.errorString())};
-    return {};
-}
-
-result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
-                                           const QString& title) {
-    return print_with(title,
-                      [&](QIODevice& device) { return write_pages_pdf(pages, title, device); });
+    return print_with(pages.front().title, [&pages](QIODevice& device) {
+        return write_pages_pdf(pages, device, page_use::paper);
+    });
 }

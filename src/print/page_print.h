@@ -22,6 +22,8 @@ struct printed_page {
     // The single payslip the page shows, in window pixels (the panel printed alone); empty when
     // the page shows the whole window.
     QRect slip;
+    // A4 across (landscape), the window centred on it: the year's sheet. Otherwise A4 upright.
+    bool landscape = false;
 };
 
 // Draws the part `area` of `window` (the whole window when empty) and its visible children, the
@@ -43,26 +45,22 @@ inline constexpr double slip_margin_mm = 10.0;
 // reason when the page cannot be drawn.
 [[nodiscard]] io_result write_page_pdf(const printed_page& page, QIODevice& device, page_use use);
 
+// Writes the pages, each on a page of its own, as one PDF for `use` (the title is the first
+// page's). Fails with the reason when a page cannot be drawn, or when there is none.
+[[nodiscard]] io_result write_pages_pdf(const std::vector<printed_page>& pages, QIODevice& device,
+                                        page_use use);
+
 // Writes the page as a PDF file at `path` (page_use::file). A file already there is replaced only
 // once the new one is whole; on failure it stays as it was, and the reason is the file and what
 // went wrong.
 [[nodiscard]] io_result save_page_pdf(const printed_page& page, const QString& path);
+// The same with several pages in one file.
+[[nodiscard]] io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& path);
 
 // Hands the page to the default printer as one print job (page_use::paper), with the options the
 // user keeps for that printer, on A4 paper. Answers the print system's job number once it has
 // accepted the job; fails with the reason when there is no printer, the page cannot be made or the
 // print system refuses the job.
 [[nodiscard]] result<int> print_on_default_printer(const printed_page& page);
-
-// Pages of several windows in one PDF, one window a page, each drawn as on paper (A4 portrait,
-// centred across, `top_margin_mm` from the top): a sheet for each employee. The document takes
-// `title`. Fails with the reason when a page cannot be drawn.
-[[nodiscard]] io_result write_pages_pdf(const std::vector<printed_page>& pages,
-                                        const QString& title, QIODevice& device);
-// Writes those pages as a PDF file at `path`, replacing a file there only once the new one is
-// whole; on failure the reason is the file and what went wrong.
-[[nodiscard]] io_result save_pages_pdf(const std::vector<printed_page>& pages, const QString& title,
-                                       const QString& path);
-// Hands those pages to the default printer as one print job, as print_on_default_printer does.
-[[nodiscard]] result<int> print_pages_on_default_printer(const std::vector<printed_page>& pages,
-                                                         const QString& title);
+// The same with several pages in one job.
+[[nodiscard]] result<int> print_on_default_printer(const std::vector<printed_page>& pages);

@@ -153,6 +153,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     close_form4();
     close_files();
     close_pay_day_dialog();
+    close_year_books();
 }
 
 // --- item flags and the item lock ---
@@ -208,9 +209,9 @@ void Form1::on_Command1_clicked(int index)  // 計算 on panel index (0 left, 1 
     fuyo = result.fuyo;
     // Pressed, 計算 leaves the payslip up to date, even where another press would change its
     // figures again (a tax that lowers its own base, an amount rounded to seven digits).
-    calculated_[index] =
-        snapshot_of(result.slip, pay_month{ws.period.year_index, ws.period.month_index},
-                    a_b(workspace_, index), jido_hyo(workspace_, index));
+    calculated_[index] = snapshot_of(
+        result.slip, pay_month{ws.period.year_index, ws.period.month_index, pay_day_.month},
+        a_b(workspace_, index), jido_hyo(workspace_, index));
     show_results(index, result.slip);
     show_unread(index, ws.payslips[index], result);
     set_figure_note(Text7[form1_index::row(index, 0)], to_qstring(result.tax_law));

@@ -41,6 +41,8 @@ struct local_time;
 struct replaced_text;
 class year_end_window;
 struct year_end_source;
+class year_books_window;
+struct employee_year_totals;
 
 // The standard save dialog for a PDF file, proposing `proposed`; empty when cancelled.
 [[nodiscard]] QString ask_pdf_path_in_dialog(QWidget* parent, const QString& proposed);
@@ -122,6 +124,12 @@ public:
     // The payslip file dialog, prepared for opening (ファイル→開く…): asks first, writes the data
     // files, then shows the dialog. Answered No, it only tells how to keep the current month.
     void files_open_show();
+    // ファイル→年間集計…: the year's sheet of each employee from every payslip file of the payslip
+    // folder and the month on screen, in a window of its own (read afresh at every opening).
+    void year_books_show();
+    // What the year's sheet's 年末調整… does with one employee's totals: open_year_end() with them
+    // unless a test has put something else here.
+    std::function<void(const employee_year_totals&)> year_end_from_books;
     // The menu "ファイル" of the menu bar, made on first use.
     QMenu* file_menu();
     // The menu "設定" of the menu bar, beside ファイル: 給与の支給日….
@@ -218,6 +226,7 @@ private:
     // As the session ends: each year-end window saves its declarations without asking; a
     // failure is said on standard error.
     void save_year_end_windows();
+    void close_year_books();  // the year's books
 
     // The payslip files (form1_files.cpp).
     void build_menu();
@@ -302,6 +311,7 @@ private:
     QPointer<Form4> form4_;                    // help window
     QPointer<files> files_;                    // payslip file dialog
     QPointer<pay_day_dialog> pay_day_dialog_;  // 給与の支給日
+    QPointer<year_books_window> year_books_;   // 年間集計
 
     QMenu* file_menu_ = nullptr;
     QMenu* settings_menu_ = nullptr;

@@ -57,7 +57,11 @@ payslip Form1::read_payslip(int p) const {
     return slip;
 }
 
-pay_month Form1::chosen_month() const { return {Combo1->currentIndex(), Combo2->currentIndex()}; }
+// With the shop's pay day: the same figures are up to date under one and out of date under the
+// other when the month of payment falls in another tax year.
+pay_month Form1::chosen_month() const {
+    return {Combo1->currentIndex(), Combo2->currentIndex(), pay_day_.month};
+}
 
 void Form1::show_workspace(const payslip_workspace& ws) {
     ++holding_marks_;  // every box changes: the figures are looked at once, at the end

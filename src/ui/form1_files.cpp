@@ -14,6 +14,8 @@
 #include "ui/layout.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
+#include "ui/year_books_window.h"
+#include "ui/year_end_window.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ QMenu* Form1::file_menu() {
     return file_menu_;
 }
 
-// 開く…, 保存…, (the PDF submenu), a separator, 終了.
+// 開く…, 保存…, 年間集計…, (the PDF submenu), a separator, 終了.
 void Form1::build_menu() {
     QMenu* menu = file_menu();
     QAction* open = menu->addAction(QStringLiteral("開く…"));
@@ -44,6 +46,8 @@ void Form1::build_menu() {
     QAction* save = menu->addAction(QStringLiteral("保存…"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { files_save_show(); });
+    QAction* books = menu->addAction(QStringLiteral("年間集計…"));
+    connect(books, &QAction::triggered, this, [this] { year_books_show(); });
     build_pdf_menu();
     menu->addSeparator();
     QAction* quit = menu->addAction(QStringLiteral("終了"));
@@ -129,4 +133,29 @@ void Form1::files_open_show() {
     dialog->turn_to_opening();
     warn_unsaved(filesave());
     show_in_front(dialog);
+}
+
+// ファイル→年間集計…: the folder is read afresh each time, with the month on screen as it stands.
+void Form1::year_books_show() {
+    if (!year_books_) {
+        year_books_host host;
+        host.payslip_folder = folder_ / "files";
+        host.on_screen = [this] { return read_boxes(); };
+        host.tables = [this] { return calculation_tables(tables_); };
+        host.paid = [this] { return pay_day_.month; };
+        host.today = [this] { return now_().date(); };
+        year_books_ = new year_books_window(std::move(host), this);
+    }
+    if (!year_end_from_books)
+        year_end_from_books = [this](const employee_year_totals& t) {
+            open_year_end({t.shop, t.name, t.year, t.pay, t.bonuses, t.social_insurance,
+                           t.tax_withheld});
+        };
+    year_books_->set_open_year_end(year_end_from_books);
+    year_books_->read_again();
+    show_in_front(year_books_);
+}
+
+void Form1::close_year_books() {
+    if (year_books_) year_books_->close();
 }

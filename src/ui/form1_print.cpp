@@ -5,10 +5,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
-#include <QSettings>
-#include <QStandardPaths>
 
 #include "print/page_print.h"
+#include "ui/export_folder.h"
 #include "ui/form1.h"
 #include "ui/form3.h"
 #include "ui/message_box.h"
@@ -17,33 +16,6 @@
 namespace {
 
 const QString notice_title = QStringLiteral("注意");
-
-// The folder the last PDF file was written to is a preference of the user's, kept between runs
-// in the user's own configuration (~/.config/payslip/payslip.conf), never in the data files.
-const QString pdf_folder_key = QStringLiteral("pdf/folder");
-
-QString remembered_pdf_folder() {
-    const QSettings preferences(QSettings::NativeFormat, QSettings::UserScope,
-                                QStringLiteral("payslip"), QStringLiteral("payslip"));
-    return preferences.value(pdf_folder_key).toString();
-}
-
-// Losing this preference costs the user one more choice of folder, never any data: a
-// configuration that cannot be written is not worth a message.
-void remember_pdf_folder(const QString& folder) {
-    QSettings preferences(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("payslip"),
-                          QStringLiteral("payslip"));
-    preferences.setValue(pdf_folder_key, folder);
-}
-
-// Where the save dialog starts: the folder of the last PDF file while it is there, else the
-// documents folder, else the home folder.
-QString pdf_folder() {
-    for (const QString& folder : {remembered_pdf_folder(), QStandardPaths::writableLocation(
-                                                               QStandardPaths::DocumentsLocation)})
-        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-    return QDir::homePath();
-}
 
 // The payslips a page hands over: one alone, or all three (the full page and the window).
 std::vector<int> payslips_on(print_choice choice) {
@@ -92,7 +64,8 @@ void Form1::print_page(print_choice choice) {
 // there. A name without an extension gets ".pdf"; a file of that name is replaced only if the
 // user agrees. The folder is remembered once the file is written.
 void Form1::save_pdf(const printed_page& page) {
-    QString path = ask_pdf_path(QDir(pdf_folder()).filePath(page.title + QStringLiteral(".pdf")));
+    QString path =
+        ask_pdf_path(QDir(export_folder()).filePath(page.title + QStringLiteral(".pdf")));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
@@ -107,7 +80,7 @@ void Form1::save_pdf(const printed_page& page) {
              QStringLiteral("PDFファイルを保存できませんでした。\n") + to_qstring(saved.detail()));
         return;
     }
-    remember_pdf_folder(QFileInfo(path).absolutePath());
+    remember_export_folder(QFileInfo(path).absolutePath());
 }
 
 void Form1::on_pdf_export(print_choice choice)  // ファイル → PDFに書き出す

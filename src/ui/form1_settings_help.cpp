@@ -58,9 +58,11 @@ void Form1::pay_day_show() {
 }
 
 // A choice is stored at once, as a settings choice is: the record, then shikyubi.dat. The figures
-// on screen stay as they were calculated until 計算 is pressed again.
+// on screen stay as they were calculated until 計算 is pressed again; those the new pay day would
+// change are marked out of date.
 void Form1::store_pay_day(const pay_day& day) {
     pay_day_ = day;
+    show_out_of_date();
     warn_unsaved(save_pay_day(folder_ / pay_day_file_name, day));
 }
 

@@ -658,8 +658,7 @@ void year_end_window::on_print_clicked() {
     if (!d) return;
     std::unique_ptr<year_end_sheet> sheet(sheet_of({source_.shop, source_.employee, *d}, result_));
     warn(this, notice, QStringLiteral("プリンターの準備をして下さい。"));
-    const result<int> job =
-        print_pages_on_default_printer({{sheet.get(), page_title(), {}}}, page_title());
+    const result<int> job = print_on_default_printer(printed_page{sheet.get(), page_title(), {}});
     if (job) return;
     if (ask_yes_no(this, notice,
                    QStringLiteral("印刷できませんでした。\n") + to_qstring(job.detail()) +
@@ -676,8 +675,7 @@ void year_end_window::on_pdf_clicked() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     std::unique_ptr<year_end_sheet> sheet(sheet_of({source_.shop, source_.employee, *d}, result_));
-    if (const io_result saved =
-            save_pages_pdf({{sheet.get(), page_title(), {}}}, page_title(), path);
+    if (const io_result saved = save_page_pdf(printed_page{sheet.get(), page_title(), {}}, path);
         !saved)
         warn(this, QStringLiteral("警告"),
              QStringLiteral("PDFファイルを保存できませんでした。\n") + to_qstring(saved.detail()));

@@ -1024,7 +1024,8 @@ void FilesTest::the_file_menu() {
         items << (a->isSeparator() ? QStringLiteral("-")
                                    : a->text() + u' ' + a->shortcut().toString());
     QCOMPARE(items,
-             (QStringList{"開く… Ctrl+O", "保存… Ctrl+S", "PDFに書き出す ", "-", "終了 Ctrl+Q"}));
+             (QStringList{"開く… Ctrl+O", "保存… Ctrl+S", "年間集計… ", "PDFに書き出す ", "-",
+                          "終了 Ctrl+Q"}));
 
     // Ctrl+S from a payslip's box prepares the dialog for saving.
     w->activateWindow();

@@ -22,6 +22,7 @@
 #include "support/program_folder.h"
 #include "ui/box_index.h"
 #include "ui/form1.h"
+#include "ui/layout.h"
 #include "ui/pay_day_dialog.h"
 
 namespace {
@@ -94,6 +95,7 @@ private slots:
     void a_failed_write_warns_and_keeps_the_choice();
     void a_damaged_file_is_set_aside_at_start();
     void closing_the_main_window_closes_it();
+    void a_calculated_month_is_not_out_of_date_after_a_restart();
     void every_caption_shows_whole();
 };
 
@@ -337,6 +339,23 @@ void PayDayTest::every_caption_shows_whole() {
     for (QWidget* child : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(d->rect().contains(child->geometry()), qPrintable(child->objectName()));
     QVERIFY(boxes.seen().empty());
+}
+
+// December 2025 paid in January 2026 is calculated by 令和8年分; read back at the next start,
+// its figures are not taken for out of date by the rule of the month on screen.
+void PayDayTest::a_calculated_month_is_not_out_of_date_after_a_restart() {
+    program_folder folder(program_folder::with_every_table);
+    write_pay_day(folder, " 1 ", " 25 ");
+    {
+        const auto w = start(folder);
+        calculate_december(*w, 2025);
+        QVERIFY(figure_warning(w->Text9[middle]).isEmpty());
+        w->close();
+    }
+    const auto w = start(folder);
+    QVERIFY(!w->Text7[middle_tax]->text().isEmpty());
+    QVERIFY2(figure_warning(w->Text9[middle]).isEmpty(),
+             qPrintable(figure_warning(w->Text9[middle])));
 }
 
 QTEST_MAIN(PayDayTest)
