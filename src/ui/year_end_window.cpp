@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "model/year_end_text.h"
 #include "print/page_print.h"
 #include "storage/year_end_file.h"
+#include "ui/export_folder.h"
 #include "ui/layout.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
@@ -108,11 +108,6 @@ QString amount_shown(std::int64_t amount, bool zero_shown) {
 QString file_name_of(QString name) {
     for (QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) name.replace(c, u'_');
     return name;
-}
-
-QString documents_folder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 }  // namespace
@@ -670,7 +665,7 @@ void year_end_window::on_pdf_clicked() {
     const std::optional<year_end_declarations> d = declarations();
     if (!d) return;
     QString path = ask_save_path(QStringLiteral("PDFに書き出す"),
-                                 QDir(documents_folder()).filePath(page_title() + ".pdf"),
+                                 QDir(export_folder()).filePath(page_title() + ".pdf"),
                                  QStringLiteral("PDFファイル (*.pdf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -679,6 +674,8 @@ void year_end_window::on_pdf_clicked() {
         !saved)
         warn(this, QStringLiteral("警告"),
              QStringLiteral("PDFファイルを保存できませんでした。\n") + to_qstring(saved.detail()));
+    else
+        remember_export_folder(QFileInfo(path).absolutePath());
 }
 
 void year_end_window::on_csv_clicked() {
@@ -691,7 +688,7 @@ void year_end_window::on_csv_clicked() {
             rows.push_back({e.shop, e.employee, calculate_year_end(e.declarations, *tables_)});
     QString path =
         ask_save_path(QStringLiteral("CSVに書き出す"),
-                      QDir(documents_folder())
+                      QDir(export_folder())
                           .filePath(file_name_of(QStringLiteral("年末調整-%1-%2.csv")
                                                      .arg(source_.year)
                                                      .arg(to_qstring(name_key(source_.shop))))),
@@ -701,6 +698,8 @@ void year_end_window::on_csv_clicked() {
     if (const io_result saved = save_year_end_csv(to_utf8(path), year_end_csv(rows)); !saved)
         warn(this, QStringLiteral("警告"),
              QStringLiteral("CSVファイルを保存できませんでした。\n") + to_qstring(saved.detail()));
+    else
+        remember_export_folder(QFileInfo(path).absolutePath());
 }
 
 void year_end_window::on_payslip_clicked() {
