@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/number_text.h"
 #include "storage/safe_file.h"
 
 namespace {
@@ -18,9 +19,7 @@ result<int> read_value(field_reader& r, int low, int high, const std::string& wh
     const int line = r.line;
     const result<std::string> text = read_text(r);
     if (!text) return text.why();
-    std::string_view s = *text;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    const std::string_view s = trimmed(*text);
     const std::string where = line_text(line);
     if (s.empty()) return failure{where + what + "がありません"};
     int value = 0;

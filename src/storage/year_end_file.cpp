@@ -154,9 +154,7 @@ result<std::int64_t> read_whole(field_reader& r, std::int64_t low, std::int64_t 
     const int line = r.line;
     const result<std::string> text = read_text(r);
     if (!text) return text.why();
-    std::string_view s = *text;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    const std::string_view s = trimmed(*text);
     const std::string shown = quoted_text(s);
     if (s.empty()) return fail_at(r, line, what + "がありません");
     for (char c : s)

@@ -33,11 +33,8 @@ struct csv_row {
 
 failure at(int line, const std::string& why) { return failure{line_text(line) + why}; }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+// A field without the blanks and tabs around it.
+std::string_view trimmed_field(std::string_view s) { return trimmed(s, " \t"); }
 
 // The fields of one line, split at commas outside double quotes ("" in quotes is one quote).
 result<std::vector<std::string>> fields_of(std::string_view line, int number) {
@@ -54,12 +51,12 @@ result<std::vector<std::string>> fields_of(std::string_view line, int number) {
                 field += line[i];
             }
             const std::size_t comma = line.find(',', ++i);
-            if (!trimmed(line.substr(i, comma - i)).empty())
+            if (!trimmed_field(line.substr(i, comma - i)).empty())
                 return at(number, "「\"」で閉じたあとに文字があります");
             i = comma;
         } else {
             const std::size_t comma = line.find(',', i);
-            field = trimmed(line.substr(i, comma - i));
+            field = trimmed_field(line.substr(i, comma - i));
             i = comma;
         }
         fields.push_back(std::move(field));
@@ -73,7 +70,7 @@ bool same_heading(std::string_view line, std::string_view heading) {
     for (;;) {
         const std::size_t comma = line.find(',');
         const std::size_t expected_comma = heading.find(',');
-        if (trimmed(line.substr(0, comma)) != heading.substr(0, expected_comma)) return false;
+        if (trimmed_field(line.substr(0, comma)) != heading.substr(0, expected_comma)) return false;
         if (comma == std::string_view::npos || expected_comma == std::string_view::npos)
             return comma == expected_comma;
         line.remove_prefix(comma + 1);
@@ -89,7 +86,7 @@ result<std::vector<csv_row>> rows_of(std::string_view bytes, std::string_view he
     bool heading_seen = false;
     for (int number = 1; !bytes.empty(); ++number) {
         const std::string_view line = take_line(bytes);
-        if (trimmed(line).empty()) continue;
+        if (trimmed_field(line).empty()) continue;
         if (!heading_seen) {
             if (!same_heading(line, heading))
                 return at(number,
