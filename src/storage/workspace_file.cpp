@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "model/number_text.h"
@@ -151,7 +152,8 @@ io_result write_workspace(std::ostream& out, const payslip_workspace& ws) {
     field_writer w{out};
     write_integer(w, ws.period.year_index);
     write_integer(w, ws.period.month_index);
-    const text_place* longest = nullptr;
+    // A copy: each place lives only as long as its call.
+    std::optional<text_place> longest;
     std::size_t longest_bytes = 0, longest_characters = 0;
     each_text(ws, [&](const std::string& text, const text_place& place) {
         if (!w.status) return;
@@ -161,7 +163,7 @@ io_result write_workspace(std::ostream& out, const payslip_workspace& ws) {
         if (w.written - before > longest_bytes) {
             longest_bytes = w.written - before;
             longest_characters = characters_of(text);
-            longest = &place;
+            longest = place;
         }
     });
     if (w.status && w.written > largest_workspace_file && longest)
