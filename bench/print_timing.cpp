@@ -50,6 +50,8 @@ void fill(Form1& w) {
     for (QLineEdit* amount : w.Text7) amount->setText(QStringLiteral("12345"));
     for (QLineEdit* total : w.Text4) total->setText(QStringLiteral("1250000"));
     for (QLineEdit* net : w.Text9) net->setText(QStringLiteral("1188275"));
+    // Calculated, as a page is before it is handed over: no question comes before the print.
+    for (QPushButton* calculate : w.Command1) calculate->click();
 }
 
 }  // namespace
