@@ -22,20 +22,6 @@ dialog_point() {
     echo "$((dialog_x + $(px "$1") + $(px "$3") / 2))" "$((dialog_y + $(px "$2") + $(px "$4") / 2))"
 }
 
-# Waits for a visible window of exactly this title and answers it with a key.
-answer() {
-    local title=$1 key=$2 box
-    if ! box=$(window_named "$title"); then
-        fail "no message box \"$title\" to answer with $key"
-        return 1
-    fi
-    xdotool windowactivate --sync "$box" 2>/dev/null
-    sleep 0.3
-    xdotool key --clearmodifiers "$key"
-    sleep 0.5
-    pass "message box \"$title\" answered with $key"
-}
-
 # The amount of earnings row 1 of the left payslip, Text3(0).
 type_amount() {
     read -r amount_x amount_y < <(control_point 1680 1080 735 270 120)

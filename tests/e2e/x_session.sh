@@ -241,6 +241,38 @@ click_at() {
     sleep "${3:-0.3}"
 }
 
+# Clicks into a box at x y, replaces what it holds with the text, and leaves it by Tab.
+type_into() {
+    click_at "$1" "$2"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 30 "$3"
+    xdotool key Tab
+    sleep 0.3
+}
+
+# Waits for a visible window of exactly this title and answers it with a key.
+answer() {
+    local title=$1 key=$2 box
+    if ! box=$(window_named "$title"); then
+        fail "no message box \"$title\" to answer with $key"
+        return 1
+    fi
+    xdotool windowactivate --sync "$box" 2>/dev/null
+    sleep 0.3
+    xdotool key --clearmodifiers "$key"
+    sleep 0.5
+    pass "message box \"$title\" answered with $key"
+}
+
+# Copies the tax tables of the editions from 2020 into the program folder.
+copy_edition_tables() {
+    local data_dir file
+    data_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
+    for file in gensen-2020.csv gensen-2020-over.csv gensen-2026.csv gensen-2026-over.csv; do
+        cp "$data_dir/$file" "$folder/$file"
+    done
+}
+
 # The end of a test: the summary line and the exit status.
 finish() {
     if [[ $failures -eq 0 ]]; then

@@ -14,10 +14,7 @@ test_name=year_books
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 e2e_arguments "$@"
 start_x_session
-data_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
-for file in gensen-2020.csv gensen-2020-over.csv gensen-2026.csv gensen-2026-over.csv; do
-    cp "$data_dir/$file" "$folder/$file"
-done
+copy_edition_tables
 start_program
 measure_client_area
 
@@ -26,28 +23,6 @@ read -r month_x month_y < <(control_point 1320 120 300 300)         # Combo2, th
 read -r name_x name_y < <(control_point 1920 300 1335 270 120)      # Text1(0), the left name
 read -r amount_x amount_y < <(control_point 1680 1080 735 270 120)  # Text3(0), earnings row 1
 read -r calc_x calc_y < <(control_point 2760 5760 495 375 120)      # Command1(0), 計算
-
-type_into() {  # x y text: click into a box, replace what it holds, type, and leave it by Tab
-    click_at "$1" "$2"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 30 "$3"
-    xdotool key Tab
-    sleep 0.3
-}
-
-# Waits for a visible window of exactly this title and answers it with a key.
-answer() {
-    local title=$1 key=$2 box
-    if ! box=$(window_named "$title"); then
-        fail "no message box \"$title\" to answer with $key"
-        return 1
-    fi
-    xdotool windowactivate --sync "$box" 2>/dev/null
-    sleep 0.3
-    xdotool key --clearmodifiers "$key"
-    sleep 0.5
-    pass "message box \"$title\" answered with $key"
-}
 
 # Types a month, calculates it and saves it under the name proposed (2026-<month>.dat).
 save_month() {

@@ -13,10 +13,7 @@ test_name=years
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 e2e_arguments "$@"
 start_x_session
-data_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
-for file in gensen-2020.csv gensen-2020-over.csv gensen-2026.csv gensen-2026-over.csv; do
-    cp "$data_dir/$file" "$folder/$file"
-done
+copy_edition_tables
 start_program
 measure_client_area  # the client area below the menu bar
 
@@ -26,14 +23,6 @@ read -r month_x month_y < <(control_point 1320 120 300 300)          # Combo2, t
 read -r amount_x amount_y < <(control_point 1680 1080 735 270 3600)  # Text3(9), middle earnings row 1
 read -r calc_x calc_y < <(control_point 2760 5760 495 375 3600)      # Command1(1), 計算
 read -r tax_x tax_y < <(control_point 1680 3600 735 270 3600)        # Text7(9), middle 所得税
-
-type_into() {  # x y text: click into a box, replace what it holds, type, and leave it by Tab
-    click_at "$1" "$2"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 30 "$3"
-    xdotool key Tab
-    sleep 0.3
-}
 
 # The year list opened by its arrow: it runs to ２０２７.
 read -r arrow_x arrow_y < <(control_point 960 120 120 300)
