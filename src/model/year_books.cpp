@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "model/csv_text.h"
 #include "model/law.h"
 #include "model/number_text.h"
 #include "model/year_end.h"
@@ -420,19 +421,10 @@ std::vector<std::string> sheet_cells(const year_sheet& sheet, const sheet_line& 
 
 namespace {
 
-std::string quoted(const std::string& field) {
-    std::string out = "\"";
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 void csv_line(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out += ',';
-        out += quoted(fields[i]);
+        out += csv_quoted(fields[i]);
     }
     out += "\r\n";
 }
@@ -440,7 +432,7 @@ void csv_line(std::string& out, const std::vector<std::string>& fields) {
 }  // namespace
 
 std::string sheet_csv(const std::vector<year_sheet>& sheets, bool name_column) {
-    std::string out = "\xEF\xBB\xBF";
+    std::string out(csv_byte_order_mark);
     if (sheets.empty()) return out;
     std::vector<std::string> heading = sheet_captions(sheets.front());
     if (name_column) heading.insert(heading.begin(), {"店名", "氏名"});

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "model/csv_text.h"
 #include "model/number_text.h"
 
 namespace {
@@ -53,16 +54,6 @@ std::string without_blanks(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t') out += c;
     return out;
-}
-
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 }  // namespace
@@ -161,7 +152,7 @@ std::string outcome_text(const year_end_result& r) {
 }
 
 std::string year_end_csv(const std::vector<year_end_csv_row>& rows) {
-    std::string csv = "\xEF\xBB\xBF";
+    std::string csv(csv_byte_order_mark);
     std::string heading = "店名,氏名";
     for (const year_end_box& b : boxes_of(year_end_result{}))
         heading += "," + csv_field(std::string(b.mark) + b.caption);
