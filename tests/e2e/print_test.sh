@@ -143,9 +143,13 @@ printed=0
 # given.
 print_by() {
     local name=$1 file=$2 question="" notice pdf job info
+    # The window first takes the focus back from the box just closed; the question may come
+    # slowly under the sanitizers, so it is waited for up to a minute.
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
     press_button "$name"
     if [[ "$name" != 画面印刷 ]]; then
-        question=$(window_named 注意) || { fail "$name: no question about the totals"; return 1; }
+        for _ in 1 2 3 4; do question=$(window_named 注意) && break; done
+        [[ -n "$question" ]] || { fail "$name: no question about the totals"; return 1; }
         key_in "$question" y || fail "$name: the question did not close on y (Yes)"
     fi
     notice=$(window_named 注意 "$question") || { fail "$name: no notice"; return 1; }
