@@ -77,11 +77,14 @@ press_button() {
     click_at "$x" "$y" 0
 }
 
-# Presses <key> in the window <id> and waits until it has gone.
+# Presses <key> in the window <id> and waits until it has gone. The key goes through the X
+# server's test keyboard to the window that has the focus, never to the window by its id: a box
+# that closes on the key's press is gone before its release could be sent to it, and the server
+# would then hold the key down and repeat it into the next window.
 key_in() {
     local id=$1 key=$2 _
-    xdotool windowactivate --sync "$id" >/dev/null 2>&1
-    xdotool key --window "$id" --clearmodifiers "$key" 2>/dev/null || xdotool key "$key"
+    timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1
+    xdotool key --clearmodifiers "$key"
     for _ in $(seq 1 100); do
         xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
         sleep 0.1
@@ -136,6 +139,24 @@ expect_count() {  # <pdf> <what> <word> <count>
 # Two numbers within <tolerance> of each other.
 near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; }
 
+# A press that brought nothing: what the screen and the program were doing, then stop, so that
+# the program's output and the print system's logs are kept (the rest of the script would fail
+# in turn).
+lost_press() {
+    import -window root "$artefacts/print_lost_press.png"
+    echo "program running: $(kill -0 "$app_pid" 2>/dev/null && echo yes || echo no)"
+    echo "pointer: $(xdotool getmouselocation 2>&1)"
+    echo "active window: $(xdotool getactivewindow getwindowname 2>&1)"
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        echo "visible window $id: $(xdotool getwindowname "$id") at $(window_geometry "$id")"
+    done
+    grep -E "^State|^Name" "/proc/$app_pid/status" 2>/dev/null
+    command -v gdb >/dev/null && kill -0 "$app_pid" 2>/dev/null &&
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" 2>&1 | grep -E "^Thread|^#"
+    abort "$1: $2"
+}
+
 printed=0
 # print_by <button name> <file name>: presses the button, answers the question about the totals
 # out of date (all but 画面印刷 ask it: the seeded totals are not those of the amounts) and the
@@ -143,16 +164,15 @@ printed=0
 # given.
 print_by() {
     local name=$1 file=$2 question="" notice pdf job info
-    # The window first takes the focus back from the box just closed; the question may come
-    # slowly under the sanitizers, so it is waited for up to a minute.
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    # The window first takes the focus back from the box just closed.
+    timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1
     press_button "$name"
     if [[ "$name" != 画面印刷 ]]; then
-        for _ in 1 2 3 4; do question=$(window_named 注意) && break; done
-        [[ -n "$question" ]] || { fail "$name: no question about the totals"; return 1; }
+        question=$(window_named 注意)
+        [[ -n "$question" ]] || lost_press "$name" "no question about the totals"
         key_in "$question" y || fail "$name: the question did not close on y (Yes)"
     fi
-    notice=$(window_named 注意 "$question") || { fail "$name: no notice"; return 1; }
+    notice=$(window_named 注意 "$question") || lost_press "$name" "no notice"
     pass "$name: the notice 注意 shows"
     key_in "$notice" Return || fail "$name: the notice did not close on Enter"
     printed=$((printed + 1))

@@ -65,7 +65,10 @@ notice=$(timeout 20 xdotool search --sync --onlyvisible --name '^注意$' 2>/dev
 if [[ -n "$notice" ]]; then
     pass "the second copy shows a notice titled 注意"
     import -window "$notice" "$artefacts/session_second_copy.png" || true
-    xdotool key --window "$notice" Return 2>/dev/null
+    # Through the focus, not to the window by its id: the copy ends on the key's press, and a
+    # release sent after its window has gone would leave the key held down.
+    timeout 10 xdotool windowactivate --sync "$notice" >/dev/null 2>&1
+    xdotool key --clearmodifiers Return
 else
     fail "the second copy showed no notice"
 fi

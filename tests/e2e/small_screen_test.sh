@@ -49,20 +49,27 @@ frame_of() {
 # Checks that the window `id` (called `what`) stands wholly inside the available area, at the
 # place expected ("x y"), and photographs the screen as e2e_small_screen_<name>.png.
 check_window() {
-    local id=$1 what=$2 name=$3 expected=$4 left top w h
-    sleep 1.2  # placed, framed and settled
-    read -r left top w h < <(frame_of "$id")
+    local id=$1 what=$2 name=$3 expected=$4 place left top w h
+    # Placed, framed and settled: under a heavy load the window manager and the program may take
+    # some seconds, so the place is read until it is the one expected, for up to ten seconds.
+    sleep 1.2
+    for _ in $(seq 1 30); do
+        read -r left top w h < <(frame_of "$id")
+        # The place is worked out from the frame's size, known only now.
+        place=$(eval "echo $expected")
+        [[ "$left $top" == "$place" ]] && break
+        sleep 0.3
+    done
     if ((left >= 0 && top >= 0 && left + w <= available_width && top + h <= available_height)); then
         pass "$what stands inside the screen's available area ($left,$top ${w}x$h)"
     else
         fail "$what reaches past the available area ${available_width}x$available_height: $left,$top ${w}x$h"
     fi
-    # The place is worked out from the frame's size, known only now.
-    expected=$(eval "echo $expected")
-    if [[ "$left $top" == "$expected" ]]; then
-        pass "$what stands as close to its place as fits ($expected)"
+    if [[ "$left $top" == "$place" ]]; then
+        pass "$what stands as close to its place as fits ($place)"
     else
-        fail "$what stands at $left,$top, expected $expected"
+        fail "$what stands at $left,$top, expected $place"
+        xprop -id "$id" _NET_WM_NAME WM_NORMAL_HINTS WM_TRANSIENT_FOR _NET_FRAME_EXTENTS
     fi
     import -window root "$artefacts/${test_name}_$name.png" || fail "screenshot of $what"
 }
