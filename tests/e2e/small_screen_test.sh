@@ -110,10 +110,14 @@ sleep 0.5
 xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+o
 question=$(window_named 注意) || abort "ファイル→開く… asked nothing"
 check_window "$question" "the question before opening" question "$pushed_in"
-xdotool windowactivate --sync "$question" key n
+# Each box is answered through the focus, not by its id: a box that closes on a key's press is
+# gone before the release could be sent to it, and the X server would hold the key down.
+xdotool windowactivate --sync "$question"
+xdotool key --clearmodifiers n
 hint=$(window_named 注意 "$question") || abort "No gave no hint"
 check_window "$hint" "the hint after No" hint "$pushed_in"
-xdotool windowactivate --sync "$hint" key Return
+xdotool windowactivate --sync "$hint"
+xdotool key --clearmodifiers Return
 sleep 0.5
 
 wmctrl -i -c "$window" || abort "wmctrl could not close the window"
