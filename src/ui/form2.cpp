@@ -43,9 +43,6 @@ constexpr std::array<control_place, 2> method_options{{
 constexpr control_place close_button{4560, 3360, 735, 375, "閉じる"};
 
 // The open boxes of lines around the two parts, with a gap in the top edge for the heading.
-struct open_box {
-    int left, top, right, bottom, gap_left, gap_right;
-};
 constexpr std::array<open_box, 2> part_boxes{{
     {720, 720, 3120, 2040, 840, 1800},   // 雇用保険
     {720, 2400, 4080, 3720, 840, 1680},  // 所得税
@@ -117,11 +114,7 @@ Form2::Form2(choice_handler on_choice, QWidget* parent)
                           place_of(close_button), close_cyan, face_style);
     connect(Command1, &QPushButton::clicked, this, [this] { on_Command1_clicked(); });
 
-    std::vector<QLine> lines;
-    for (const open_box& b : part_boxes)
-        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
-                     {{px(b.gap_left), px(b.gap_right)}});
-    new line_drawing(std::move(lines), this);
+    draw_open_boxes(this, part_boxes);
 }
 
 // The payslip's two names, the two parts' headings and the captions that lead into the frames.

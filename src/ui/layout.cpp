@@ -308,3 +308,11 @@ void add_open_box(std::vector<QLine>& lines, int left, int top, int right, int b
     lines.emplace_back(right - corner_cut, bottom, left, bottom);
     lines.emplace_back(left, bottom, left, top);
 }
+
+void draw_open_boxes(QWidget* window, std::span<const open_box> boxes) {
+    std::vector<QLine> lines;
+    for (const open_box& b : boxes)
+        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
+                     {{px(b.gap_left), px(b.gap_right)}});
+    new line_drawing(std::move(lines), window);
+}

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QComboBox;
@@ -138,3 +139,12 @@ private:
 // slanted line of that size (0 for none).
 void add_open_box(std::vector<QLine>& lines, int left, int top, int right, int bottom,
                   const std::vector<std::pair<int, int>>& gaps, int corner_cut = 0);
+
+// An open box around a part of a dialog, in twips, its top edge broken once for the part's
+// heading, from gap_left to gap_right.
+struct open_box {
+    int left, top, right, bottom, gap_left, gap_right;
+};
+
+// Draws the open boxes on `window`, in its pixels.
+void draw_open_boxes(QWidget* window, std::span<const open_box> boxes);

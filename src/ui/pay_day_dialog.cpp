@@ -34,9 +34,6 @@ constexpr control_place explanation{720, 2520, 4260, 780,
 constexpr control_place close_button{4560, 3360, 735, 375, "閉じる"};
 
 // The open boxes of lines around the two parts, with a gap in the top edge for the heading.
-struct open_box {
-    int left, top, right, bottom, gap_left, gap_right;
-};
 constexpr std::array<open_box, 2> part_boxes{{
     {720, 360, 4980, 1380, 840, 2160},   // 支給する月
     {720, 1680, 4980, 2400, 840, 1800},  // 支給日
@@ -85,11 +82,7 @@ pay_day_dialog::pay_day_dialog(change_handler on_change, QWidget* parent)
                           place_of(close_button), close_cyan, face_style);
     connect(Command1, &QPushButton::clicked, this, [this] { close(); });
 
-    std::vector<QLine> lines;
-    for (const open_box& b : part_boxes)
-        add_open_box(lines, px(b.left), px(b.top), px(b.right), px(b.bottom),
-                     {{px(b.gap_left), px(b.gap_right)}});
-    new line_drawing(std::move(lines), this);
+    draw_open_boxes(this, part_boxes);
 }
 
 void pay_day_dialog::build_month_options() {

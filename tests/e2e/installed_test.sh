@@ -68,20 +68,6 @@ EOF
 chmod +x "$work/opener/xdg-open"
 export PATH="$work/opener:$PATH"
 
-# Presses a key in a message box until the box closes (up to 10 tries): a box that has only
-# just shown may miss the first key.
-answer_box() {
-    local id=$1 key=$2 _
-    for _ in $(seq 1 10); do
-        xdotool windowactivate --sync "$id" >/dev/null 2>&1
-        sleep 0.3
-        xdotool key "$key"
-        sleep 0.7
-        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
-    done
-    return 1
-}
-
 # No note shows once the main window is up.
 no_note_at_start() {
     local note=""

@@ -35,21 +35,6 @@ type_shop_name() {
     sleep 0.3
 }
 
-# Presses a key in a message box until the box closes (up to 10 tries): a box that has only
-# just shown may miss the first key. No --clearmodifiers: after the synthetic key that answered
-# the second copy's notice, xdotool believes a modifier is held and would press it around the key.
-answer_box() {
-    local id=$1 key=$2 _
-    for _ in $(seq 1 10); do
-        xdotool windowactivate --sync "$id" >/dev/null 2>&1
-        sleep 0.3
-        xdotool key "$key"
-        sleep 0.7
-        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
-    done
-    return 1
-}
-
 # What the folder holds, file by file with checksums.
 folder_state() { (cd "$folder" && find . -type f | sort | xargs md5sum); }
 
@@ -68,7 +53,7 @@ if [[ -n "$notice" ]]; then
     # Through the focus, not to the window by its id: the copy ends on the key's press, and a
     # release sent after its window has gone would leave the key held down.
     timeout 10 xdotool windowactivate --sync "$notice" >/dev/null 2>&1
-    xdotool key --clearmodifiers Return
+    xdotool key Return
 else
     fail "the second copy showed no notice"
 fi

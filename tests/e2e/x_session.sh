@@ -250,6 +250,22 @@ type_into() {
     sleep 0.3
 }
 
+# Presses a key in the message box `id` until the box closes (up to 10 tries): a box that has
+# only just shown may miss the first key. The key goes through the focus, never to the box by
+# its id, and without --clearmodifiers: after a box closed on a key's press, xdotool may believe
+# a modifier is held and would press it around the key.
+answer_box() {
+    local id=$1 key=$2 _
+    for _ in $(seq 1 10); do
+        xdotool windowactivate --sync "$id" >/dev/null 2>&1
+        sleep 0.3
+        xdotool key "$key"
+        sleep 0.7
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
+    done
+    return 1
+}
+
 # Waits for a visible window of exactly this title and answers it with a key.
 answer() {
     local title=$1 key=$2 box
